@@ -1,0 +1,49 @@
+#include "engine/base/Ref.h"
+
+#include <cassert>
+
+namespace engine {
+
+namespace {
+long g_liveRefs = 0;
+}
+
+Ref::Ref() { ++g_liveRefs; }
+
+Ref::~Ref() { --g_liveRefs; }
+
+long Ref::liveCount() { return g_liveRefs; }
+
+void Ref::retain() {
+    assert(refs_ > 0);
+    ++refs_;
+}
+
+void Ref::release() {
+    assert(refs_ > 0);
+    if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
+
+void AutoreleasePool::drain() {
+    // Releasing may destroy objects whose destructors autorelease others;
+    // keep going until the pool is empty.
+    while (!objects_.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(objects_);
+        for (Ref* object : batch) object->release();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/core/InputDispatch.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void KeyDispatcher::add(KeyDelegate* d) {
+    if (d && std::find(delegates_.begin(), delegates_.end(), d) == delegates_.end()) delegates_.push_back(d);
+}
+
+void KeyDispatcher::remove(KeyDelegate* d) { std::erase(delegates_, d); }
+
+// A key handler may remove receivers (by replacing the scene, say): only those
+// still registered when their turn comes are called.
+void KeyDispatcher::dispatchBack() {
+    std::vector<KeyDelegate*> copy = delegates_;
+    for (KeyDelegate* d : copy)
+        if (std::find(delegates_.begin(), delegates_.end(), d) != delegates_.end()) d->onBackKey();
+}
+
+void KeyDispatcher::dispatchMenu() {
+    std::vector<KeyDelegate*> copy = delegates_;
+    for (KeyDelegate* d : copy)
+        if (std::find(delegates_.begin(), delegates_.end(), d) != delegates_.end()) d->onMenuKey();
+}
+
+void Accelerometer::dispatch(const Acceleration& sample) {
+    if (delegate_) delegate_->onAcceleration(sample);
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+// Back/menu keys and accelerometer samples. Both are delivered while the
+// director is paused. Keys go to every registered receiver; accelerometer
+// samples go to the one receiver that enabled them last.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+// One accelerometer sample in units of g; device flat, screen up: z ≈ −1.
+struct Acceleration {
+    double x = 0, y = 0, z = 0;
+    double timestamp = 0;
+};
+
+class KeyDelegate {
+public:
+    virtual ~KeyDelegate() = default;
+    virtual void onBackKey() {}
+    virtual void onMenuKey() {}
+};
+
+class AccelerometerDelegate {
+public:
+    virtual ~AccelerometerDelegate() = default;
+    virtual void onAcceleration(const Acceleration& sample) = 0;
+};
+
+class KeyDispatcher {
+public:
+    void add(KeyDelegate* d);
+    void remove(KeyDelegate* d);
+    void removeAll() { delegates_.clear(); }
+    void dispatchBack();
+    void dispatchMenu();
+    std::size_t count() const { return delegates_.size(); }
+
+private:
+    std::vector<KeyDelegate*> delegates_;
+};
+
+class Accelerometer {
+public:
+    void setDelegate(AccelerometerDelegate* d) { delegate_ = d; }
+    AccelerometerDelegate* delegate() const { return delegate_; }
+    void dispatch(const Acceleration& sample);
+
+private:
+    AccelerometerDelegate* delegate_ = nullptr;
+};
+
+} // namespace engine
