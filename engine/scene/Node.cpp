@@ -35,9 +35,11 @@ Node::~Node() {
 
 // --- hierarchy -----------------------------------------------------------
 
-void Node::addChild(Node* child) { insertChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1); }
+// The short forms go through the virtual three-argument form, so a subclass
+// that watches its children overrides one function.
+void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1); }
 
-void Node::addChild(Node* child, int z) { insertChild(child, z, child ? child->tag_ : -1); }
+void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : -1); }
 
 void Node::addChild(Node* child, int z, int tag) { insertChild(child, z, tag); }
 

@@ -1,0 +1,266 @@
+#include "engine/render/sdl/FontLibrary.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/resources/FileUtils.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kLayoutCacheSize = 2048;
+constexpr float kFitSlack = 1e-3f;
+
+bool isWide(char32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
+           (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+// Byte length of the UTF-8 sequence at text[i] (1 for a malformed byte) and its code point.
+std::size_t decodeUtf8(const std::string& text, std::size_t i, char32_t& cp) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > text.size()) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    char32_t v = len == 1 ? c : c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        unsigned char n = static_cast<unsigned char>(text[i + k]);
+        if ((n & 0xC0) != 0x80) {
+            cp = 0xFFFD;
+            return 1;
+        }
+        v = (v << 6) | (n & 0x3F);
+    }
+    cp = v;
+    return len;
+}
+
+struct Unit {
+    enum Kind { Word, Space, Wide } kind;
+    std::string text;
+    std::vector<std::size_t> charLengths;
+};
+
+std::vector<Unit> splitUnits(const std::string& para) {
+    std::vector<Unit> units;
+    for (std::size_t i = 0; i < para.size();) {
+        char32_t cp;
+        std::size_t len = decodeUtf8(para, i, cp);
+        Unit::Kind kind = cp == U' ' ? Unit::Space : isWide(cp) ? Unit::Wide : Unit::Word;
+        if (kind != Unit::Word || units.empty() || units.back().kind != Unit::Word) units.push_back(Unit{kind, {}, {}});
+        units.back().text.append(para, i, len);
+        units.back().charLengths.push_back(len);
+        i += len;
+    }
+    return units;
+}
+
+int pixelWidth(TTF_Font* font, const std::string& s) {
+    if (s.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Lays out one paragraph in font pixels; `box` ≤ 0 means no wrapping.
+void layoutParagraph(TTF_Font* font, const std::string& para, float box, std::vector<std::string>& out) {
+    if (box <= 0) {
+        out.push_back(para);
+        return;
+    }
+    std::string line;
+    bool wrapped = false;
+    auto fits = [&](const std::string& s) { return pixelWidth(font, s) <= box + kFitSlack; };
+    auto breakLine = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out.push_back(std::move(line));
+        line.clear();
+        wrapped = true;
+    };
+    for (const Unit& u : splitUnits(para)) {
+        if (u.kind == Unit::Space && wrapped && line.empty()) continue;
+        if (fits(line + u.text)) {
+            line += u.text;
+            continue;
+        }
+        if (u.kind == Unit::Space) {
+            breakLine();
+            continue;
+        }
+        if (!line.empty()) breakLine();
+        if (fits(u.text)) {
+            line = u.text;
+            continue;
+        }
+        std::size_t pos = 0;
+        for (std::size_t len : u.charLengths) {
+            std::string piece = u.text.substr(pos, len);
+            if (!line.empty() && !fits(line + piece)) breakLine();
+            line += piece;
+            pos += len;
+        }
+    }
+    out.push_back(std::move(line));
+}
+
+bool hasExtension(const std::string& name) {
+    auto slash = name.find_last_of('/');
+    auto dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+} // namespace
+
+FontLibrary& FontLibrary::instance() {
+    static FontLibrary library;
+    return library;
+}
+
+FontLibrary::FontLibrary() {
+    ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
+    if (!ttfReady_) log("text: SDL_ttf cannot start (%s); labels use the fallback metric", TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+    // The process is ending; SDL_ttf may already be shut down by then, so the
+    // fonts are left to the operating system rather than closed late.
+    fonts_.clear();
+}
+
+void FontLibrary::clear() {
+    if (TTF_WasInit())
+        for (auto& [_, f] : fonts_)
+            if (f) TTF_CloseFont(f);
+    fonts_.clear();
+    resolved_.clear();
+    lru_.clear();
+    cache_.clear();
+    loggedNoFont_ = false;
+}
+
+void FontLibrary::setStandIn(std::optional<FontFile> standIn) {
+    clear();
+    standInOverride_ = std::move(standIn);
+}
+
+const FontFile& FontLibrary::standIn() { return standInOverride_ ? *standInOverride_ : systemCjkFont(); }
+
+const FontLibrary::Resolved& FontLibrary::resolve(const std::string& name) {
+    auto it = resolved_.find(name);
+    if (it != resolved_.end()) return it->second;
+
+    Resolved r;
+    if (ttfReady_ && !name.empty()) {
+        std::vector<std::string> candidates{name, "fonts/" + name};
+        if (!hasExtension(name)) {
+            candidates.push_back(name + ".ttf");
+            candidates.push_back("fonts/" + name + ".ttf");
+        }
+        for (const auto& c : candidates) {
+            if (!FileUtils::isResourceName(c)) continue;
+            std::string path = FileUtils::instance().fullPath(c);
+            if (path.empty()) continue;
+            if (TTF_Font* probe = TTF_OpenFont(path.c_str(), 16)) {
+                TTF_CloseFont(probe);
+                r.path = path;
+                break;
+            }
+            log("text: font file %s cannot be read (%s)", path.c_str(), TTF_GetError());
+        }
+    }
+    if (r.path.empty() && ttfReady_) {
+        const FontFile& fallback = standIn();
+        if (fallback.found()) {
+            r.path = fallback.path;
+            r.index = fallback.index;
+            if (!name.empty()) log("text: font \"%s\" is not in the pack; using %s", name.c_str(), fallback.path.c_str());
+        }
+    }
+    if (r.path.empty() && !loggedNoFont_) {
+        loggedNoFont_ = true;
+        log("text: no font found (none in the pack, no CJK font through fontconfig); text sizes use the fallback "
+            "metric and labels are drawn as boxes");
+    }
+    return resolved_.emplace(name, r).first->second;
+}
+
+std::string FontLibrary::resolvedPath(const std::string& name) { return resolve(name).path; }
+
+bool FontLibrary::hasAnyFont() { return !resolve("").path.empty(); }
+
+_TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
+    const Resolved& r = resolve(name);
+    if (r.path.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 1024);
+    auto key = std::make_pair(r.path + "#" + std::to_string(r.index), pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(r.path.c_str(), pixelSize, r.index);
+    if (!f) log("text: cannot open %s at %d px (%s)", r.path.c_str(), pixelSize, TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+TextLayout FontLibrary::layout(const std::string& text, const std::string& fontName, float size, float boxWidth) {
+    std::string key = text;
+    key += '\x1f';
+    key += fontName;
+    key += '\x1f';
+    key += std::to_string(size);
+    key += '\x1f';
+    key += std::to_string(boxWidth);
+    if (auto hit = cache_.find(key); hit != cache_.end()) {
+        lru_.splice(lru_.begin(), lru_, hit->second);
+        return hit->second->second;
+    }
+
+    TextLayout result;
+    int whole = std::clamp(static_cast<int>(std::lround(size)), 1, 1024);
+    TTF_Font* f = (text.empty() || !(size > 0)) ? nullptr : font(fontName, whole);
+    if (text.empty() || !(size > 0)) {
+        result.realFont = f != nullptr;
+    } else if (!f) {
+        for (auto& l : fallbackTextLines(text, size, boxWidth)) result.lines.push_back({l.text, l.width});
+        result.lineHeight = 1.2f * size;
+        result.size = RenderBackend::fallbackTextSize(text, size, Size{boxWidth, 0});
+    } else {
+        result.realFont = true;
+        float k = size / static_cast<float>(whole);
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (true) {
+            std::size_t nl = text.find('\n', start);
+            std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            layoutParagraph(f, para, boxWidth > 0 ? boxWidth / k : 0, lines);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        result.lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * k;
+        float widest = 0;
+        for (auto& l : lines) {
+            float w = static_cast<float>(pixelWidth(f, l)) * k;
+            widest = std::max(widest, w);
+            result.lines.push_back({std::move(l), w});
+        }
+        result.size = Size{widest, result.lineHeight * static_cast<float>(result.lines.size())};
+    }
+
+    lru_.emplace_front(key, result);
+    cache_[key] = lru_.begin();
+    if (lru_.size() > kLayoutCacheSize) {
+        cache_.erase(lru_.back().first);
+        lru_.pop_back();
+    }
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,91 @@
+// Fonts and text layout with real glyph metrics (SDL2_ttf).
+//
+// A label names a font ("fzktjt.ttf", "fonts/title.ttf", or a family such as
+// "Arial"). The library resolves it once per name: a file of that name (or
+// "fonts/NAME", or NAME + ".ttf") found through FileUtils, else the
+// CJK-capable system font from fontconfig, so Chinese text always renders.
+// A name that falls back is logged once. Only when no font exists at all does
+// the engine's fallback metric (RenderBackend.h) stand in, with one log line.
+//
+// Layout rules (the same as the fallback metric, with real advances):
+// "\n" starts a new line; with a box width > 0 lines wrap greedily at the last
+// space that fits, or between two wide glyphs, or inside a word longer than the
+// box (at least one character per line); trailing spaces of a wrapped line do
+// not count. The size is (widest line, lines × line skip). Fonts open at whole
+// pixel sizes; a fractional size is measured at the nearest whole size and
+// scaled, so a 20.5 pt label measures 20.5/21 of a 21 pt one.
+//
+// Layouts are cached by (text, font, size, box width): a label that is set to
+// the same text again is not measured again.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/render/sdl/FontLocator.h"
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace engine {
+
+struct LaidOutLine {
+    std::string text;
+    float width = 0; // design points
+};
+
+struct TextLayout {
+    std::vector<LaidOutLine> lines;
+    float lineHeight = 0; // distance between baselines, design points
+    Size size;
+    bool realFont = false; // false: the fallback metric made it
+};
+
+class FontLibrary {
+public:
+    static FontLibrary& instance();
+    ~FontLibrary();
+
+    TextLayout layout(const std::string& text, const std::string& font, float size, float boxWidth);
+    Size measure(const std::string& text, const std::string& font, float size, Size box) {
+        return layout(text, font, size, box.width).size;
+    }
+
+    // The font for `name` at a whole pixel size, or null when no font exists.
+    _TTF_Font* font(const std::string& name, int pixelSize);
+    // The file `name` resolves to ("" when none).
+    std::string resolvedPath(const std::string& name);
+    bool hasAnyFont();
+
+    // Replaces the system stand-in (tests: an empty FontFile means "no system
+    // font"); drops every cached font and layout.
+    void setStandIn(std::optional<FontFile> standIn);
+    void clear();
+
+private:
+    FontLibrary();
+    struct Resolved {
+        std::string path;
+        int index = 0;
+    };
+    const Resolved& resolve(const std::string& name);
+    const FontFile& standIn();
+
+    bool ttfReady_ = false;
+    std::optional<FontFile> standInOverride_;
+    std::unordered_map<std::string, Resolved> resolved_;
+    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_; // (path#index, size)
+    bool loggedNoFont_ = false;
+
+    // LRU of layouts.
+    using LayoutList = std::list<std::pair<std::string, TextLayout>>;
+    LayoutList lru_;
+    std::unordered_map<std::string, LayoutList::iterator> cache_;
+};
+
+} // namespace engine

@@ -1,0 +1,726 @@
+#include "engine/render/sdl/SdlPainter.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/sdl/FontLibrary.h"
+#include "engine/resources/TextureCache.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::uint64_t kTextIdleFrames = 300; // about five seconds at 60 fps
+constexpr std::size_t kTextCacheLimit = 1024;
+
+SDL_Color toSdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+// A draw-node colour (its own) under the node's colour and opacity.
+SDL_Color shapeColor(Color4F f, Color4B node) {
+    auto ch = [](float v, std::uint8_t m) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * static_cast<float>(m)));
+    };
+    return SDL_Color{ch(f.r, node.r), ch(f.g, node.g), ch(f.b, node.b), ch(f.a, node.a)};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+bool opensBracket(DrawKind k) {
+    return k == DrawKind::PushClip || k == DrawKind::BeginGrid || k == DrawKind::Progress ||
+           k == DrawKind::BeginStencil;
+}
+
+} // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlPainter::~SdlPainter() {
+    for (auto& a : atlases_)
+        if (a.texture) SDL_DestroyTexture(a.texture);
+    for (auto& [_, e] : textCache_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (SDL_Texture* l : layers_) SDL_DestroyTexture(l);
+}
+
+// --- the list ----------------------------------------------------------------
+
+void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
+    if (outW <= 0 || outH <= 0 || !(design.width > 0) || !(design.height > 0)) return;
+    cmds_ = &list.commands();
+    outW_ = outW;
+    outH_ = outH;
+    sx_ = static_cast<float>(outW) / design.width;
+    sy_ = static_cast<float>(outH) / design.height;
+
+    // Pair each opening command with its closing one (a stencil's begin with
+    // its end, the end with its pop). A stray closing command pairs with
+    // nothing and is ignored.
+    const auto& cmds = *cmds_;
+    match_.assign(cmds.size(), kNone);
+    std::vector<std::size_t> open;
+    auto close = [&](std::size_t i, DrawKind opener) {
+        if (open.empty() || cmds[open.back()].kind != opener) return false;
+        match_[open.back()] = i;
+        open.pop_back();
+        return true;
+    };
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        DrawKind k = cmds[i].kind;
+        if (opensBracket(k)) open.push_back(i);
+        else if (k == DrawKind::PopClip) close(i, DrawKind::PushClip);
+        else if (k == DrawKind::EndGrid) close(i, DrawKind::BeginGrid);
+        else if (k == DrawKind::EndProgress) close(i, DrawKind::Progress);
+        else if (k == DrawKind::EndStencil && close(i, DrawKind::BeginStencil)) open.push_back(i);
+        else if (k == DrawKind::PopStencil) close(i, DrawKind::EndStencil);
+    }
+
+    targets_.assign(1, SDL_GetRenderTarget(renderer_));
+    clips_.clear();
+    applyClip();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    silhouette_ = false;
+    drawRange(0, cmds.size(), nullptr);
+    clips_.clear();
+    applyClip();
+    cmds_ = nullptr;
+}
+
+void SdlPainter::endFrame() {
+    ++frame_;
+    for (auto it = textCache_.begin(); it != textCache_.end();) {
+        bool stale = frame_ - it->second.lastUsed > kTextIdleFrames || textCache_.size() > kTextCacheLimit;
+        if (stale && it->second.lastUsed != frame_ - 1) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlPainter::drawRange(std::size_t begin, std::size_t end, const Reveal* reveal) {
+    const auto& cmds = *cmds_;
+    for (std::size_t i = begin; i < end; ++i) {
+        const DrawCommand& cmd = cmds[i];
+        std::size_t closing = match_[i];
+        switch (cmd.kind) {
+        case DrawKind::PushClip:
+            if (closing == kNone || closing > end) break;
+            pushClip(pixelBounds(cmd.rect));
+            drawRange(i + 1, closing, reveal);
+            popClip();
+            i = closing;
+            break;
+        case DrawKind::Progress: {
+            if (closing == kNone || closing > end) break;
+            tess::Triangles region = cmd.progressType == 0
+                                         ? tess::radialRegion(cmd.rect, cmd.percent, cmd.midpoint)
+                                         : tess::barRegion(cmd.rect, cmd.percent, cmd.midpoint, cmd.barChangeRate);
+            Reveal inner;
+            for (Vec2 p : region) inner.design.push_back(cmd.transform.apply(p));
+            if (!inner.design.empty()) drawRange(i + 1, closing, &inner);
+            i = closing;
+            break;
+        }
+        case DrawKind::BeginStencil: {
+            std::size_t pop = closing == kNone ? kNone : match_[closing];
+            if (pop == kNone || pop > end) break;
+            if (!clipEmpty()) drawStencil(i, closing, pop, reveal);
+            i = pop;
+            break;
+        }
+        case DrawKind::BeginGrid:
+            if (closing == kNone || closing > end) break;
+            if (!clipEmpty()) drawGrid(i, closing, reveal);
+            i = closing;
+            break;
+        case DrawKind::PopClip:
+        case DrawKind::EndGrid:
+        case DrawKind::EndProgress:
+        case DrawKind::EndStencil:
+        case DrawKind::PopStencil:
+            break; // closers of brackets handled above; a stray one means nothing
+        default:
+            if (!clipEmpty()) drawCommand(cmd, reveal);
+        }
+    }
+}
+
+void SdlPainter::drawCommand(const DrawCommand& cmd, const Reveal* reveal) {
+    switch (cmd.kind) {
+    case DrawKind::Quad:
+    case DrawKind::CharMap:
+        drawQuad(cmd, reveal);
+        break;
+    case DrawKind::Text:
+        drawText(cmd, reveal);
+        break;
+    case DrawKind::ColorRect: {
+        SDL_Color c = silhouette_ ? SDL_Color{255, 255, 255, 255} : toSdl(cmd.color);
+        texturedRect(nullptr, cmd.transform, cmd.rect, UvMap{}, c, reveal);
+        break;
+    }
+    case DrawKind::Polygon:
+    case DrawKind::Segment:
+    case DrawKind::Dot:
+        drawShape(cmd);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- pictures ----------------------------------------------------------------
+
+void SdlPainter::drawQuad(const DrawCommand& cmd, const Reveal* reveal) {
+    if (!(cmd.rect.size.width > 0) || !(cmd.rect.size.height > 0)) return;
+    if (silhouette_) {
+        texturedRect(nullptr, cmd.transform, cmd.rect, UvMap{}, SDL_Color{255, 255, 255, 255}, reveal);
+        return;
+    }
+    SDL_Texture* texture = atlasTexture(cmd.texture);
+    if (!texture) return;
+    const Atlas& a = atlases_[static_cast<std::size_t>(cmd.texture)];
+    float x = cmd.source.origin.x, y = cmd.source.origin.y;
+    float w = cmd.source.size.width, h = cmd.source.size.height;
+    // Corners of the upright picture in texture pixels. A rotated frame is
+    // stored turned 90° clockwise, so its upright top-left is the stored
+    // top-right.
+    Vec2 tl{x, y}, tr{x + w, y}, bl{x, y + h}, br{x + w, y + h};
+    if (cmd.rotated) {
+        tl = {x + h, y};
+        tr = {x + h, y + w};
+        br = {x, y + w};
+        bl = {x, y};
+    }
+    if (cmd.flipX) {
+        std::swap(tl, tr);
+        std::swap(bl, br);
+    }
+    if (cmd.flipY) {
+        std::swap(tl, bl);
+        std::swap(tr, br);
+    }
+    auto norm = [&](Vec2 p) { return Vec2{p.x / a.w, p.y / a.h}; };
+    texturedRect(texture, cmd.transform, cmd.rect, UvMap{norm(bl), norm(br), norm(tl)}, toSdl(cmd.color), reveal);
+}
+
+SDL_Texture* SdlPainter::atlasTexture(int id) {
+    if (id < 0) return nullptr;
+    if (static_cast<std::size_t>(id) >= atlases_.size()) atlases_.resize(static_cast<std::size_t>(id) + 1);
+    Atlas& a = atlases_[static_cast<std::size_t>(id)];
+    if (a.texture || a.failed) return a.texture;
+    const std::string& path = TextureCache::instance().path(id);
+    if (path.empty()) {
+        a.failed = true; // the texture cache has said why
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        log("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
+        a.failed = true;
+        return nullptr;
+    }
+    a.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    a.w = static_cast<float>(surface->w);
+    a.h = static_cast<float>(surface->h);
+    SDL_FreeSurface(surface);
+    if (!a.texture) {
+        log("render: cannot make a texture of %s (%s)", path.c_str(), SDL_GetError());
+        a.failed = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(a.texture, SDL_ScaleModeLinear);
+    return a.texture;
+}
+
+void SdlPainter::dropTexture(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= atlases_.size()) return;
+    Atlas& a = atlases_[static_cast<std::size_t>(id)];
+    if (a.texture) SDL_DestroyTexture(a.texture);
+    a = Atlas{};
+}
+
+void SdlPainter::reloadTextures() {
+    for (std::size_t i = 0; i < atlases_.size(); ++i) dropTexture(static_cast<int>(i));
+    for (auto& [_, e] : textCache_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    textCache_.clear();
+}
+
+// --- text --------------------------------------------------------------------
+
+SdlPainter::TextEntry* SdlPainter::textTexture(const DrawCommand& cmd) {
+    const std::string& text = *cmd.text;
+    const std::string& fontName = cmd.font ? *cmd.font : std::string();
+    // Glyphs are rasterised for the output scale, not the node's own scale, so
+    // a label that is scaled by an action keeps its texture.
+    int pixels = std::clamp(static_cast<int>(std::lround(cmd.fontSize * sy_)), 1, 512);
+    std::string key = text;
+    for (const std::string& part : {fontName, std::to_string(pixels), std::to_string(cmd.fontSize),
+                                    std::to_string(cmd.textBox.width), std::to_string(cmd.hAlign)}) {
+        key += '\x1f';
+        key += part;
+    }
+    if (auto it = textCache_.find(key); it != textCache_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+
+    FontLibrary& fonts = FontLibrary::instance();
+    TextLayout layout = fonts.layout(text, fontName, cmd.fontSize, cmd.textBox.width);
+    TTF_Font* font = layout.realFont ? fonts.font(fontName, pixels) : nullptr;
+    TextEntry entry;
+    entry.lastUsed = frame_;
+    if (font && !layout.lines.empty()) {
+        int skip = std::max(1, TTF_FontLineSkip(font));
+        std::vector<int> widths;
+        int blockW = cmd.textBox.width > 0 ? static_cast<int>(std::lround(cmd.textBox.width * pixels / cmd.fontSize)) : 0;
+        for (const auto& line : layout.lines) {
+            int w = 0, h = 0;
+            if (!line.text.empty()) TTF_SizeUTF8(font, line.text.c_str(), &w, &h);
+            widths.push_back(w);
+            blockW = std::max(blockW, w);
+        }
+        blockW = std::max(blockW, 1);
+        int blockH = skip * static_cast<int>(layout.lines.size());
+        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, blockH, 32, SDL_PIXELFORMAT_RGBA32);
+        if (block) {
+            SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+            for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+                if (layout.lines[i].text.empty()) continue;
+                SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout.lines[i].text.c_str(), SDL_Color{255, 255, 255, 255});
+                if (!line) continue;
+                SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+                int slack = blockW - widths[i];
+                int x = cmd.hAlign == 1 ? slack / 2 : cmd.hAlign == 2 ? slack : 0;
+                SDL_Rect dst{x, static_cast<int>(i) * skip, line->w, line->h};
+                SDL_BlitSurface(line, nullptr, block, &dst);
+                SDL_FreeSurface(line);
+            }
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, block);
+            entry.w = blockW;
+            entry.h = blockH;
+            entry.rasterScale = static_cast<float>(pixels) / cmd.fontSize;
+            SDL_FreeSurface(block);
+            if (entry.texture) {
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+            }
+            ++textRenders_;
+        }
+    }
+    auto& stored = textCache_[key] = entry;
+    return stored.texture ? &stored : nullptr;
+}
+
+void SdlPainter::drawText(const DrawCommand& cmd, const Reveal* reveal) {
+    if (!cmd.text || cmd.text->empty() || !(cmd.fontSize > 0)) return;
+    float cw = cmd.rect.size.width, ch = cmd.rect.size.height;
+    auto place = [&](float bw, float bh) {
+        float x = cmd.hAlign == 1 ? (cw - bw) / 2 : cmd.hAlign == 2 ? cw - bw : 0;
+        float y = cmd.vAlign == 0 ? ch - bh : cmd.vAlign == 1 ? (ch - bh) / 2 : 0;
+        return Rect{cmd.rect.origin.x + x, cmd.rect.origin.y + y, bw, bh};
+    };
+    TextEntry* entry = textTexture(cmd);
+    if (!entry) {
+        // No font at all: the lines as faint bars where the fallback metric put them.
+        TextLayout layout =
+            FontLibrary::instance().layout(*cmd.text, cmd.font ? *cmd.font : "", cmd.fontSize, cmd.textBox.width);
+        Rect block = place(layout.size.width, layout.size.height);
+        SDL_Color c = toSdl(cmd.color);
+        c.a = static_cast<Uint8>(c.a * 2 / 5);
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            float w = layout.lines[i].width;
+            float x = cmd.hAlign == 1 ? (block.size.width - w) / 2 : cmd.hAlign == 2 ? block.size.width - w : 0;
+            float top = block.getMaxY() - layout.lineHeight * static_cast<float>(i);
+            Rect bar{block.origin.x + x, top - layout.lineHeight * 0.85f, w, layout.lineHeight * 0.7f};
+            texturedRect(nullptr, cmd.transform, bar, UvMap{}, silhouette_ ? SDL_Color{255, 255, 255, 255} : c, reveal);
+        }
+        return;
+    }
+    Rect block = place(static_cast<float>(entry->w) / entry->rasterScale, static_cast<float>(entry->h) / entry->rasterScale);
+    if (silhouette_) {
+        texturedRect(nullptr, cmd.transform, block, UvMap{}, SDL_Color{255, 255, 255, 255}, reveal);
+        return;
+    }
+    UvMap uv{{0, 1}, {1, 1}, {0, 0}};
+    if (cmd.flipX) uv = UvMap{{1, uv.bl.y}, {0, uv.br.y}, {1, uv.tl.y}};
+    if (cmd.flipY) uv = UvMap{{uv.bl.x, 0}, {uv.br.x, 0}, {uv.tl.x, 1}};
+    texturedRect(entry->texture, cmd.transform, block, uv, toSdl(cmd.color), reveal);
+}
+
+// --- shapes ------------------------------------------------------------------
+
+float SdlPainter::pixelScale(const AffineTransform& t) const {
+    return std::sqrt(std::fabs(t.a * t.d - t.b * t.c)) * std::max(sx_, sy_);
+}
+
+void SdlPainter::drawShape(const DrawCommand& cmd) {
+    if (cmd.points.empty()) return;
+    auto color = [&](Color4F f) { return silhouette_ ? SDL_Color{255, 255, 255, 255} : shapeColor(f, cmd.color); };
+    int segments = tess::circleSegments(cmd.width * pixelScale(cmd.transform));
+    switch (cmd.kind) {
+    case DrawKind::Segment:
+        if (cmd.points.size() >= 2)
+            triangles(tess::segment(cmd.points[0], cmd.points[1], cmd.width, segments), cmd.transform, color(cmd.fill));
+        break;
+    case DrawKind::Dot:
+        triangles(tess::circle(cmd.points[0], cmd.width, segments), cmd.transform, color(cmd.fill));
+        break;
+    case DrawKind::Polygon:
+        if (silhouette_ || cmd.fill.a > 0) triangles(tess::fillPolygon(cmd.points), cmd.transform, color(cmd.fill));
+        if (cmd.width > 0 && (silhouette_ || cmd.border.a > 0))
+            triangles(tess::polygonOutline(cmd.points, cmd.width / 2, tess::circleSegments(cmd.width * pixelScale(cmd.transform) / 2)),
+                      cmd.transform, color(cmd.border));
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPainter::triangles(const tess::Triangles& pts, const AffineTransform& t, SDL_Color color) {
+    if (pts.empty() || color.a == 0) return;
+    scratch_.clear();
+    for (Vec2 p : pts) scratch_.push_back(SDL_Vertex{toPixel(t.apply(p)), color, SDL_FPoint{0, 0}});
+    submit(nullptr, scratch_);
+}
+
+void SdlPainter::texturedRect(SDL_Texture* texture, const AffineTransform& t, Rect rect, const UvMap& uv,
+                              SDL_Color color, const Reveal* reveal) {
+    if (color.a == 0 || !(rect.size.width > 0) || !(rect.size.height > 0)) return;
+    auto vertex = [&](Vec2 p) {
+        float u = (p.x - rect.origin.x) / rect.size.width, v = (p.y - rect.origin.y) / rect.size.height;
+        Vec2 st = uv.at(u, v);
+        return SDL_Vertex{toPixel(t.apply(p)), color, SDL_FPoint{st.x, st.y}};
+    };
+    scratch_.clear();
+    if (reveal) {
+        AffineTransform inv = t.inverted();
+        tess::Triangles local;
+        local.reserve(reveal->design.size());
+        for (Vec2 p : reveal->design) local.push_back(inv.apply(p));
+        for (Vec2 p : tess::clipTriangles(local, rect)) scratch_.push_back(vertex(p));
+    } else {
+        Vec2 bl = rect.origin, br{rect.getMaxX(), rect.getMinY()}, tr{rect.getMaxX(), rect.getMaxY()},
+             tl{rect.getMinX(), rect.getMaxY()};
+        for (Vec2 p : {bl, br, tr, bl, tr, tl}) scratch_.push_back(vertex(p));
+    }
+    submit(texture, scratch_);
+}
+
+void SdlPainter::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices) {
+    if (vertices.size() < 3) return;
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+}
+
+// --- clipping ----------------------------------------------------------------
+
+SDL_Rect SdlPainter::pixelBounds(Rect box) const {
+    int x0 = static_cast<int>(std::floor(box.getMinX() * sx_));
+    int x1 = static_cast<int>(std::ceil(box.getMaxX() * sx_));
+    int y0 = static_cast<int>(std::floor(static_cast<float>(outH_) - box.getMaxY() * sy_));
+    int y1 = static_cast<int>(std::ceil(static_cast<float>(outH_) - box.getMinY() * sy_));
+    return intersect(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, SDL_Rect{0, 0, outW_, outH_});
+}
+
+void SdlPainter::pushClip(const SDL_Rect& r) {
+    clips_.push_back(clips_.empty() ? r : intersect(r, clips_.back()));
+    applyClip();
+}
+
+void SdlPainter::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SdlPainter::applyClip() {
+    if (clips_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+    else SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+SDL_Rect SdlPainter::commandBounds(std::size_t begin, std::size_t end) const {
+    bool any = false;
+    Rect box;
+    for (std::size_t i = begin; i < end; ++i) {
+        const DrawCommand& c = (*cmds_)[i];
+        Rect r;
+        switch (c.kind) {
+        case DrawKind::Quad:
+        case DrawKind::CharMap:
+        case DrawKind::ColorRect:
+        case DrawKind::Text:
+            // A label's text may overhang its box a little (glyph overshoot).
+            r = c.transform.apply(c.kind == DrawKind::Text
+                                      ? Rect{c.rect.origin.x - c.fontSize, c.rect.origin.y - c.fontSize,
+                                             c.rect.size.width + 2 * c.fontSize, c.rect.size.height + 2 * c.fontSize}
+                                      : c.rect);
+            break;
+        case DrawKind::Polygon:
+        case DrawKind::Segment:
+        case DrawKind::Dot: {
+            if (c.points.empty()) continue;
+            float x0 = c.points[0].x, x1 = x0, y0 = c.points[0].y, y1 = y0;
+            for (Vec2 p : c.points) {
+                x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+            }
+            float m = c.width;
+            r = c.transform.apply(Rect{x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m});
+            break;
+        }
+        default:
+            continue;
+        }
+        box = any ? box.unionWith(r) : r;
+        any = true;
+    }
+    if (!any) return SDL_Rect{0, 0, 0, 0};
+    SDL_Rect px = pixelBounds(box);
+    return intersect(SDL_Rect{px.x - 1, px.y - 1, px.w + 2, px.h + 2}, SDL_Rect{0, 0, outW_, outH_});
+}
+
+// --- layers --------------------------------------------------------------------
+
+void SdlPainter::setTarget(SDL_Texture* target) {
+    SDL_SetRenderTarget(renderer_, target);
+    applyClip();
+}
+
+SDL_Texture* SdlPainter::pushLayer() {
+    if (layerW_ != outW_ || layerH_ != outH_) {
+        if (layersInUse_ == 0) {
+            for (SDL_Texture* l : layers_) SDL_DestroyTexture(l);
+            layers_.clear();
+            layerW_ = outW_;
+            layerH_ = outH_;
+        }
+    }
+    if (layersInUse_ == layers_.size()) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+        if (!t) {
+            static bool logged = false;
+            if (!logged) log("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
+            logged = true;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        layers_.push_back(t);
+    }
+    SDL_Texture* layer = layers_[layersInUse_++];
+    targets_.push_back(layer);
+    setTarget(layer);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    return layer;
+}
+
+void SdlPainter::popLayer() {
+    if (targets_.size() <= 1) return;
+    targets_.pop_back();
+    --layersInUse_;
+    setTarget(targets_.back());
+}
+
+bool SdlPainter::readPixels(SDL_Texture* layer, const SDL_Rect& r, std::vector<std::uint8_t>& out) {
+    out.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
+    SDL_SetRenderTarget(renderer_, layer);
+    bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.data(), r.w * 4) == 0;
+    setTarget(targets_.back());
+    return ok;
+}
+
+// Pixels drawn with alpha blending onto a transparent layer come out with
+// their colour multiplied by their alpha; SDL blends straight colour, so the
+// colour is divided back before the layer is drawn again.
+SDL_Texture* SdlPainter::uploadStraight(const std::vector<std::uint8_t>& px, int w, int h) {
+    std::vector<std::uint8_t> straight(px.size());
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        for (int k = 0; k < 3; ++k)
+            straight[i + k] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (px[i + k] * 255u + a / 2) / a));
+        straight[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, straight.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+// --- stencils ------------------------------------------------------------------
+
+void SdlPainter::drawStencil(std::size_t begin, std::size_t mid, std::size_t end, const Reveal* reveal) {
+    const DrawCommand& mark = (*cmds_)[begin];
+    bool inverted = mark.flag;
+    SDL_Rect region{0, 0, outW_, outH_};
+    if (!clips_.empty()) region = intersect(region, clips_.back());
+    if (!inverted) region = intersect(region, commandBounds(begin + 1, mid));
+    if (isEmpty(region)) return; // a normal stencil that covers nothing shows nothing
+
+    SDL_Texture* mask = pushLayer();
+    if (!mask) {
+        drawRange(mid + 1, end, reveal);
+        return;
+    }
+    bool outer = silhouette_;
+    silhouette_ = outer || mark.alphaThreshold >= 1;
+    drawRange(begin + 1, mid, nullptr);
+    silhouette_ = outer;
+    SDL_Texture* content = pushLayer();
+    if (!content) {
+        popLayer();
+        drawRange(mid + 1, end, reveal);
+        return;
+    }
+    drawRange(mid + 1, end, reveal);
+
+    std::vector<std::uint8_t> m, c;
+    bool ok = readPixels(mask, region, m) && readPixels(content, region, c);
+    popLayer();
+    popLayer();
+    if (!ok) return;
+    int threshold = mark.alphaThreshold >= 1 ? 0 : static_cast<int>(std::max(0.0f, mark.alphaThreshold) * 255.0f);
+    for (std::size_t i = 3; i < c.size(); i += 4) {
+        bool covered = m[i] > threshold;
+        if (covered == inverted) c[i - 3] = c[i - 2] = c[i - 1] = c[i] = 0;
+    }
+    if (SDL_Texture* t = uploadStraight(c, region.w, region.h)) {
+        SDL_RenderCopy(renderer_, t, nullptr, &region);
+        SDL_DestroyTexture(t);
+    }
+}
+
+// --- grid effects ----------------------------------------------------------------
+
+void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reveal) {
+    const DrawCommand& g = (*cmds_)[begin];
+    bool hasBox = g.rect.size.width > 0 && g.rect.size.height > 0;
+    AffineTransform t = hasBox ? g.transform : AffineTransform::identity();
+    Rect box = hasBox ? g.rect : Rect{0, 0, static_cast<float>(outW_) / sx_, static_cast<float>(outH_) / sy_};
+    SDL_Rect region = pixelBounds(t.apply(box));
+    bool idle = g.gridProgress <= 0 || (g.gridKind != 1 && g.gridKind != 2);
+    if (idle || isEmpty(region)) {
+        drawRange(begin + 1, end, reveal);
+        return;
+    }
+    SDL_Texture* layer = pushLayer();
+    if (!layer) {
+        drawRange(begin + 1, end, reveal);
+        return;
+    }
+    drawRange(begin + 1, end, reveal);
+    std::vector<std::uint8_t> px;
+    bool ok = readPixels(layer, region, px);
+    popLayer();
+    if (!ok) return;
+    SDL_Texture* picture = uploadStraight(px, region.w, region.h);
+    if (!picture) return;
+
+    // Where an undisturbed point of the node's box is in the captured picture.
+    auto uvOf = [&](Vec2 p) {
+        SDL_FPoint q = toPixel(t.apply(p));
+        return Vec2{(q.x - static_cast<float>(region.x)) / static_cast<float>(region.w),
+                    (q.y - static_cast<float>(region.y)) / static_cast<float>(region.h)};
+    };
+    pushClip(region);
+    float w = box.size.width, h = box.size.height;
+    if (g.gridKind == 1) {
+        // Page turn: the fold runs across the page perpendicular to the diagonal
+        // and moves from the lower-right corner to past the upper-left one.
+        int cols = std::clamp(g.gridColumns * 2, 24, 96), rows = std::clamp(g.gridRows * 2, 16, 64);
+        Vec2 corner{box.getMaxX(), box.getMinY()};
+        float diag = std::sqrt(w * w + h * h);
+        Vec2 dir = Vec2{-w, h} / diag;
+        float radius = 0.1f * diag;
+        float fold = g.gridProgress * (diag + 2 * radius);
+        constexpr float pi = std::numbers::pi_v<float>;
+        struct V {
+            SDL_Vertex v;
+            float z;
+        };
+        std::vector<V> grid;
+        grid.reserve(static_cast<std::size_t>((cols + 1) * (rows + 1)));
+        for (int j = 0; j <= rows; ++j) {
+            for (int i = 0; i <= cols; ++i) {
+                Vec2 p{box.origin.x + w * i / cols, box.origin.y + h * j / rows};
+                float q = (p - corner).dot(dir);
+                float behind = fold - q, moved = q, z = 0, shade = 1;
+                if (behind > 0 && behind < pi * radius) {
+                    moved = fold - radius * std::sin(behind / radius);
+                    z = radius * (1 - std::cos(behind / radius));
+                    shade = behind > pi * radius / 2 ? 0.72f : 1 - 0.2f * z / radius;
+                } else if (behind >= pi * radius) {
+                    moved = fold + (behind - pi * radius);
+                    z = 2 * radius;
+                    shade = 0.72f;
+                }
+                Vec2 st = uvOf(p);
+                Uint8 s = static_cast<Uint8>(255 * shade);
+                grid.push_back(V{SDL_Vertex{toPixel(t.apply(p + dir * (moved - q))), SDL_Color{s, s, s, 255},
+                                            SDL_FPoint{st.x, st.y}},
+                                 z});
+            }
+        }
+        struct Tri {
+            int a, b, c;
+            float z;
+        };
+        std::vector<Tri> tris;
+        auto at = [&](int i, int j) { return j * (cols + 1) + i; };
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < cols; ++i) {
+                int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                tris.push_back({a, b, c, (grid[a].z + grid[b].z + grid[c].z) / 3});
+                tris.push_back({a, c, d, (grid[a].z + grid[c].z + grid[d].z) / 3});
+            }
+        }
+        // The curled part lies over the flat part: draw from the page up.
+        std::stable_sort(tris.begin(), tris.end(), [](const Tri& x, const Tri& y) { return x.z < y.z; });
+        scratch_.clear();
+        for (const Tri& tri : tris)
+            for (int k : {tri.a, tri.b, tri.c}) scratch_.push_back(grid[k].v);
+        submit(picture, scratch_);
+    } else {
+        // Tile shuffle: every tile slides from its own cell to the cell a
+        // seeded permutation gives it.
+        int cols = std::max(1, g.gridColumns), rows = std::max(1, g.gridRows);
+        std::vector<int> order(static_cast<std::size_t>(cols * rows));
+        std::iota(order.begin(), order.end(), 0);
+        std::uint32_t state = g.gridSeed * 2654435761u + 0x9E3779B9u;
+        auto next = [&] {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return state;
+        };
+        for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next() % i]);
+        float cw = w / cols, ch = h / rows;
+        for (int k = 0; k < cols * rows; ++k) {
+            Vec2 home{box.origin.x + cw * (k % cols), box.origin.y + ch * (k / cols)};
+            int dest = order[static_cast<std::size_t>(k)];
+            Vec2 there{box.origin.x + cw * (dest % cols), box.origin.y + ch * (dest / cols)};
+            Vec2 pos = home + (there - home) * g.gridProgress;
+            UvMap uv{uvOf(home), uvOf(home + Vec2{cw, 0}), uvOf(home + Vec2{0, ch})};
+            texturedRect(picture, t, Rect{pos, Size{cw, ch}}, uv, SDL_Color{255, 255, 255, 255}, nullptr);
+        }
+    }
+    popClip();
+    SDL_DestroyTexture(picture);
+}
+
+} // namespace engine
