@@ -36,6 +36,7 @@ void ActionManager::add(Action* action, Node* target) {
     }
     action->retain();
     e->actions.push_back(action);
+    if (ticking_) fresh_.push_back(action); // first stepped next frame, whichever node it is on
     action->startWithTarget(target);
 }
 
@@ -64,17 +65,26 @@ void ActionManager::removeByTag(int tag, Node* target) {
         }
 }
 
-void ActionManager::removeAll(Node* target) {
-    Entry* e = entryOf(target);
-    if (!e) return;
-    for (Action*& slot : e->actions) {
+namespace {
+// Stops and lets go of every action of an entry; the slots stay (null) so a
+// pass that is stepping this entry keeps its indices.
+template <class Entry>
+void stopEvery(Entry& e) {
+    for (Action*& slot : e.actions) {
         if (!slot) continue;
         Action* a = slot;
         slot = nullptr;
         a->stop();
         a->release();
     }
-    e->dead = true;
+    e.dead = true;
+}
+} // namespace
+
+void ActionManager::removeAll(Node* target) {
+    Entry* e = entryOf(target);
+    if (!e) return;
+    stopEvery(*e);
     if (!ticking_) collect();
 }
 
@@ -101,16 +111,7 @@ std::size_t ActionManager::totalCount() const {
 }
 
 void ActionManager::clear() {
-    for (auto& e : entries_) {
-        for (Action*& slot : e->actions) {
-            if (!slot) continue;
-            Action* a = slot;
-            slot = nullptr;
-            a->stop();
-            a->release();
-        }
-        e->dead = true;
-    }
+    for (auto& e : entries_) stopEvery(*e);
     if (!ticking_) collect();
 }
 
@@ -127,11 +128,10 @@ void ActionManager::tick(double dt) {
         if (e->dead || e->target->isTickPaused()) continue;
         Node* target = e->target;
         target->retain();
-        // Actions added while stepping wait for the next frame.
         const std::size_t actionCount = e->actions.size();
         for (std::size_t j = 0; j < actionCount && !e->dead; ++j) {
             Action* a = e->actions[j];
-            if (!a) continue;
+            if (!a || isFresh(a)) continue;
             a->retain();
             a->step(dt);
             if (e->actions[j] == a && a->isDone()) {
@@ -145,7 +145,12 @@ void ActionManager::tick(double dt) {
         target->release();
     }
     ticking_ = false;
+    fresh_.clear();
     collect();
+}
+
+bool ActionManager::isFresh(const Action* a) const {
+    return !fresh_.empty() && std::find(fresh_.begin(), fresh_.end(), a) != fresh_.end();
 }
 
 } // namespace engine

@@ -2,7 +2,8 @@
 // before the scheduler's updates and timers.
 //
 // Targets are stepped in the order they got their first action, each target's
-// actions in the order added. Targets that are not running or are node-paused
+// actions in the order added. An action started during a pass (from a
+// call-back) gets its first step in the next frame, whichever node it runs on. Targets that are not running or are node-paused
 // are skipped (their actions still count). A finished action is removed in the
 // same pass right after its final update. Adding, stopping and removing
 // actions, and removing the target from the scene, from inside an action's
@@ -40,8 +41,10 @@ public:
 private:
     struct Entry;
     Entry* entryOf(const Node* target) const;
+    bool isFresh(const Action* a) const;
     void collect();
 
+    std::vector<const Action*> fresh_; // started during the running pass
     std::vector<std::unique_ptr<Entry>> entries_;
     bool ticking_ = false;
 };

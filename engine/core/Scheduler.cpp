@@ -25,6 +25,7 @@ struct Scheduler::Timer {
     bool started = false;
     bool delayPending = false;
     bool dead = false;
+    bool fresh = false; // scheduled during the running tick: starts next frame
 
     bool matches(Selector fn, const std::string& k) const {
         return fn ? selector == fn : (!selector && key == k);
@@ -93,6 +94,7 @@ void Scheduler::addTimer(Node* target, std::unique_ptr<Timer> timer) {
         targets_.push_back(std::make_unique<TargetTimers>(TargetTimers{target, {}}));
         tt = targets_.back().get();
     }
+    timer->fresh = ticking_;
     tt->timers.push_back(std::move(timer));
 }
 
@@ -181,7 +183,11 @@ void Scheduler::collect() {
         updates_.insert(pos, std::move(u));
     }
     pendingUpdates_.clear();
-    for (auto& tt : targets_) std::erase_if(tt->timers, [](const auto& t) { return t->dead; });
+    for (auto& tt : targets_) {
+        std::erase_if(tt->timers, [](const auto& t) { return t->dead; });
+        if (!ticking_)
+            for (auto& t : tt->timers) t->fresh = false;
+    }
     std::erase_if(targets_, [](const auto& tt) { return tt->dead || tt->timers.empty(); });
 }
 
@@ -210,7 +216,7 @@ void Scheduler::tick(double dt) {
         const std::size_t timerCount = tt->timers.size();
         for (std::size_t j = 0; j < timerCount && !tt->dead; ++j) {
             Timer* t = tt->timers[j].get();
-            if (t->dead) continue;
+            if (t->dead || t->fresh) continue;
             if (!t->started) {
                 t->started = true;
                 t->elapsed = 0;

@@ -23,7 +23,8 @@
 //    timers); it keeps a target alive while calling into it.
 //  - Call-backs may schedule, unschedule (themselves, everything of their
 //    node), and remove their node: a timer unscheduled during the tick does not
-//    fire afterwards in that tick; new timers start ticking next frame.
+//    fire afterwards in that tick; timers scheduled during a tick, on any node,
+//    see their first tick in the next frame.
 #pragma once
 
 #include "engine/scene/Node.h"

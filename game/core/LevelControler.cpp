@@ -1,0 +1,158 @@
+#include "game/core/LevelControler.h"
+
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Log.h"
+#include "game/app/AppEntry.h"
+#include "game/framework/GameSceneTemplate.h"
+
+#include "game/levels/GameSceneFTo.h"
+
+namespace {
+
+struct LevelEntry {
+    int tag;
+    const char* className;
+    engine::Node* (*make)();
+    const char* cover;
+};
+
+template <class T> engine::Node* makeLevel() { return T::create(); }
+
+// Tag → level class → cover picture. The class name is the level's own; its
+// factory is the template level until the level is written — a new level is
+// one include above and one factory here. Tag 33's cover is the same picture
+// the tags outside the table get.
+const LevelEntry kLevels[] = {
+    {1, "GameSceneFTo", &makeLevel<GameSceneFTo>, "f_to_cover.png"},
+    {2, "GameSceneEightDifferent", &makeLevel<GameSceneTemplate>, "eight_different_cover.png"},
+    {3, "GameScenePressMan", &makeLevel<GameSceneTemplate>, "press_man_cover.png"},
+    {4, "GameSceneTreatment", &makeLevel<GameSceneTemplate>, "treatment_cover.png"},
+    {5, "GameSceneMathProblems", &makeLevel<GameSceneTemplate>, "math_problems_cover.png"},
+    {6, "GameSceneDistant", &makeLevel<GameSceneTemplate>, "distant_cover.png"},
+    {7, "GameSceneCount", &makeLevel<GameSceneTemplate>, "count_cover.png"},
+    {8, "GameSceneTwoCake", &makeLevel<GameSceneTemplate>, "two_cake_cover.png"},
+    {9, "GameSceneInputPassWord", &makeLevel<GameSceneTemplate>, "input_pass_word_cover.png"},
+    {10, "GameSceneCircuit", &makeLevel<GameSceneTemplate>, "circuit_cover.png"},
+    {11, "GameSceneNoSeeMan", &makeLevel<GameSceneTemplate>, "no_see_man_cover.png"},
+    {12, "GameSceneGuessFingers", &makeLevel<GameSceneTemplate>, "fingers_cover.png"},
+    {13, "GameSceneEveryInBox", &makeLevel<GameSceneTemplate>, "every_in_box_cover.png"},
+    {14, "GameSceneElevator", &makeLevel<GameSceneTemplate>, "elevator_cover.png"},
+    {15, "GameSceneBalloon", &makeLevel<GameSceneTemplate>, "balloon_cover.png"},
+    {16, "GameSceneWhere", &makeLevel<GameSceneTemplate>, "where_cover.png"},
+    {17, "GameSceneWhatGame", &makeLevel<GameSceneTemplate>, "what_game_cover.png"},
+    {18, "GameSceneKilledTask", &makeLevel<GameSceneTemplate>, "killed_task_cover.png"},
+    {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
+    {20, "GameScenePhoneOnTheDesk", &makeLevel<GameSceneTemplate>, "phone_on_the_desk_cover.png"},
+    {21, "GameSceneHurdleRace", &makeLevel<GameSceneTemplate>, "hurdle_race_cover.png"},
+    {22, "GameScenePushBox", &makeLevel<GameSceneTemplate>, "push_box_cover.png"},
+    {23, "GameSceneTthermometer", &makeLevel<GameSceneTemplate>, "t_thermometer_cover.png"},
+    {24, "GameSceneSnake", &makeLevel<GameSceneTemplate>, "snake_cover.png"},
+    {25, "Level_4", &makeLevel<GameSceneTemplate>, "conver_rectangle.png"},
+    {26, "Level_20", &makeLevel<GameSceneTemplate>, "conver_watermelon.png"},
+    {27, "Level_7", &makeLevel<GameSceneTemplate>, "conver_playing_cards.png"},
+    {28, "Level_21", &makeLevel<GameSceneTemplate>, "conver_Egg.png"},
+    {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
+    {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},
+    {31, "Level_11", &makeLevel<GameSceneTemplate>, "conver_superman.png"},
+    {32, "Level_14", &makeLevel<GameSceneTemplate>, "conver_match_stick.png"},
+    {33, "Level_1", &makeLevel<GameSceneTemplate>, "conver_maximum.png"},
+    {34, "Level_2", &makeLevel<GameSceneTemplate>, "conver_faces.png"},
+    {35, "Level_24", &makeLevel<GameSceneTemplate>, "conver_runningman.png"},
+    {36, "Level_22", &makeLevel<GameSceneTemplate>, "conver_one_add_one.png"},
+    {37, "Level_19", &makeLevel<GameSceneTemplate>, "conver_shark.png"},
+    {38, "Level_8", &makeLevel<GameSceneTemplate>, "conver_jump.png"},
+    {39, "Level_16", &makeLevel<GameSceneTemplate>, "conver_riverside.png"},
+    {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
+    {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
+    {42, "Level_3", &makeLevel<GameSceneTemplate>, "conver_times.png"},
+    {43, "Level_23", &makeLevel<GameSceneTemplate>, "conver_nail.png"},
+    {44, "Level_5", &makeLevel<GameSceneTemplate>, "conver_bomb.png"},
+    {45, "Level_18", &makeLevel<GameSceneTemplate>, "conver_gobang_match.png"},
+    {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
+    {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
+    {48, "Level_12", &makeLevel<GameSceneTemplate>, "conver_who_idea.png"},
+    {49, "GameSceneFinal", &makeLevel<GameSceneTemplate>, "coming-soon.png"},
+};
+
+const char* const kOtherCover = "conver_maximum.png";
+
+const LevelEntry* entryFor(int tag) {
+    for (const LevelEntry& entry : kLevels)
+        if (entry.tag == tag) return &entry;
+    return nullptr;
+}
+
+LevelControler* g_controler = nullptr;
+
+} // namespace
+
+LevelControler* LevelControler::shareControler() {
+    if (!g_controler) {
+        g_controler = new LevelControler();
+        if (!g_controler->init()) {
+            g_controler->release();
+            g_controler = nullptr;
+            return nullptr;
+        }
+        trickbox::addShutdownHook(&LevelControler::purgeControler);
+    }
+    return g_controler;
+}
+
+void LevelControler::purgeControler() {
+    if (!g_controler) return;
+    LevelControler* controler = g_controler;
+    g_controler = nullptr;
+    controler->release();
+}
+
+bool LevelControler::init() {
+    engine::KeyValueStore& store = engine::platform::keyValueStore();
+    currentLevelTag_ = store.getInt(kKeyCurrentLevel, kStartTag);
+    lastLevelTag_ = store.getInt(kKeyLastLevel, kStartTag);
+    isLastHaveScored_ = false;
+    return true;
+}
+
+void LevelControler::setCurrentLevelTag(int tag) {
+    currentLevelTag_ = tag;
+    engine::KeyValueStore& store = engine::platform::keyValueStore();
+    store.setInt(kKeyCurrentLevel, tag);
+    if (!store.flush()) engine::log("LevelControler: could not save the current level %d yet", tag);
+}
+
+void LevelControler::setLastLevelTag(int tag) {
+    lastLevelTag_ = tag;
+    engine::KeyValueStore& store = engine::platform::keyValueStore();
+    store.setInt(kKeyLastLevel, tag);
+    if (!store.flush()) engine::log("LevelControler: could not save the last level %d yet", tag);
+}
+
+engine::Scene* LevelControler::getSceneByTag(int tag) {
+    const LevelEntry* entry = entryFor(tag);
+    if (!entry) return GameSceneTemplate::scene();
+    engine::Node* level = entry->make();
+    if (!level) {
+        engine::log("LevelControler: level %d (%s) could not be created", tag, entry->className);
+        return nullptr;
+    }
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    scene->addChild(level, 0);
+    return scene;
+}
+
+const char* LevelControler::getSceneCoverByTag(int tag) const {
+    const LevelEntry* entry = entryFor(tag);
+    return entry ? entry->cover : kOtherCover;
+}
+
+const char* LevelControler::levelClassName(int tag) {
+    const LevelEntry* entry = entryFor(tag);
+    return entry ? entry->className : "GameSceneTemplate";
+}
+
+bool LevelControler::isLevelBuilt(int tag) {
+    const LevelEntry* entry = entryFor(tag);
+    return entry && entry->make != &makeLevel<GameSceneTemplate>;
+}
