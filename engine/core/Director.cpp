@@ -1,10 +1,11 @@
 #include "engine/core/Director.h"
 
+#include "engine/platform/Clock.h"
+
 #include "engine/render/RenderBackend.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Layer.h"
 
-#include <chrono>
 
 namespace engine {
 
@@ -15,10 +16,7 @@ Director& Director::instance() {
 
 Director::Director() {
     scheduler_.setSystemTick([this](double dt) { actionManager_.tick(dt); });
-    timeSource_ = [] {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    };
+    timeSource_ = [] { return platform::clock().monotonicSeconds(); };
 }
 
 Size Director::windowSize() const { return view_ ? view_->visibleSize() : defaultView_.visibleSize(); }

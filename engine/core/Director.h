@@ -63,8 +63,8 @@ public:
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const { return animating_; }
-    // One frame with dt measured on the time source (monotonic seconds; the
-    // headless runner and tests install a virtual one).
+    // One frame with dt measured on the time source (by default the platform
+    // clock's monotonic seconds, so a virtual clock drives it too).
     void drawFrame();
     void setTimeSource(std::function<double()> source);
     // One frame with the given dt (before the zero-after-resume rule).

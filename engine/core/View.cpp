@@ -7,6 +7,11 @@
 
 namespace engine {
 
+View::~View() {
+    // Fingers still down are forgotten without an event: nobody listens now.
+    for (auto& [id, touch] : touches_) touch->release();
+}
+
 void View::setFrameSize(float width, float height) {
     frame_ = {width, height};
     recompute();

@@ -19,6 +19,10 @@ enum class ResolutionPolicy { FixedHeight, ExactFit };
 
 class View {
 public:
+    View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+    ~View();
     void setFrameSize(float width, float height);
     Size frameSize() const { return frame_; }
     void setDesignResolution(float width, float height, ResolutionPolicy policy);
