@@ -9,8 +9,7 @@
 namespace engine::detail {
 
 // Hands the caller's reference of a freshly made action to the pool.
-template <class T>
-T* autoreleased(T* object) {
+template <class T> T* autoreleased(T* object) {
     object->autorelease();
     return object;
 }

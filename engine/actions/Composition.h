@@ -148,7 +148,9 @@ public:
     double duration() const override { return inner_->duration() / rate_; }
     Speed* reverse() const override;
     double rate() const { return rate_; }
-    void setRate(double rate) { if (rate > 0) rate_ = rate; }
+    void setRate(double rate) {
+        if (rate > 0) rate_ = rate;
+    }
 
 protected:
     Speed(Action* action, double rate) : inner_(action), rate_(rate) {}

@@ -52,8 +52,7 @@ protected:
 };
 
 // An ease given by a plain curve function.
-template <double (*Curve)(double)>
-class CurveEase : public ActionEase {
+template <double (*Curve)(double)> class CurveEase : public ActionEase {
 public:
     // Null (with a log line) when `action` is null.
     static CurveEase* create(ActionInterval* action) {
@@ -108,8 +107,7 @@ protected:
 };
 
 // An elastic ease: the curve takes the period.
-template <double (*Curve)(double, double), int DefaultPeriodThousandths>
-class ElasticEase : public ActionEase {
+template <double (*Curve)(double, double), int DefaultPeriodThousandths> class ElasticEase : public ActionEase {
 public:
     static ElasticEase* create(ActionInterval* action, double period = 0.3) {
         if (!action) {

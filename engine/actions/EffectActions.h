@@ -52,8 +52,8 @@ protected:
 
 class OrbitCamera : public ActionInterval {
 public:
-    static OrbitCamera* create(double d, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                               float angleX, float deltaAngleX);
+    static OrbitCamera* create(double d, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
+                               float deltaAngleX);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double t) override;

@@ -13,8 +13,7 @@ using detail::autoreleased;
 namespace {
 
 // Sprites and text labels mirror; anything else is reported and left alone.
-template <class Apply>
-void flip(Node* target, const char* action, Apply apply) {
+template <class Apply> void flip(Node* target, const char* action, Apply apply) {
     if (!target) return;
     if (auto* sprite = dynamic_cast<Sprite*>(target))
         apply(*sprite);

@@ -12,13 +12,11 @@
 namespace engine {
 
 // Components may be plain pointers or RefPtr fields.
-template <class... Actions>
-Sequence* seq(const Actions&... actions) {
+template <class... Actions> Sequence* seq(const Actions&... actions) {
     return Sequence::create({static_cast<FiniteTimeAction*>(actions)...});
 }
 
-template <class... Actions>
-Spawn* spawn(const Actions&... actions) {
+template <class... Actions> Spawn* spawn(const Actions&... actions) {
     return Spawn::create({static_cast<FiniteTimeAction*>(actions)...});
 }
 

@@ -26,8 +26,11 @@ int DMScoreManager::updata(int total) {
     int paid = config->getDMScore();
     std::int64_t due = static_cast<std::int64_t>(total) - paid;
     if (due < 1) return 0;
-    if (due > INT32_MAX) {
-        engine::log("DMScoreManager: offer-wall total %d against %d paid is out of range; ignored", total, paid);
+    // A payout the balance cannot hold changes nothing, the recorded total
+    // included, so those coins are still due at the next report.
+    if (due > INT32_MAX || config->getScore() + due > INT32_MAX) {
+        engine::log("DMScoreManager: offer-wall total %d against %d paid does not fit a balance of %d; kept for later",
+                    total, paid, config->getScore());
         return 0;
     }
     if (config->getIsOpenInAdClose()) config->setIsClosedAD(true);

@@ -78,6 +78,9 @@ void GameApplication::applicationDidEnterBackground() {
         config->setTimeNum1(nowTimeSeconds());
         engine::log("--%d--", config->getTimeNum1());
     }
+    // The coin reward's return check measures time away too; armed on its
+    // own it would otherwise count from a stale (or never set) time stamp.
+    if (config->getIsAddCoinNewGame() && !config->getIsAddCoinFinishNewGame()) config->setTimeNum1(nowTimeSeconds());
 }
 
 void GameApplication::applicationWillEnterForeground() {

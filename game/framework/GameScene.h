@@ -100,9 +100,10 @@ public:
 
 protected:
     GameScene() = default;
+    // Replaces the running scene; a missing scene (logged) leaves the level running.
+    void runScene(engine::Scene* scene, const char* what);
 
 private:
-    void runScene(engine::Scene* scene, const char* what);
 
     engine::RefPtr<engine::SpriteBatchNode> actors_;
     engine::RefPtr<ModalLayer4Menu> menuLayer_;

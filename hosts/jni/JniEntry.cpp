@@ -21,6 +21,7 @@
 #include <jni.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,25 @@ using TouchEntry = void (*)(int, const std::intptr_t[], const float[], const flo
 // still run on the null backend, so the game's logic, input and host calls
 // work on any device.
 std::unique_ptr<engine::NullRenderBackend> g_fallbackBackend;
+
+// Host callbacks that arrive before the game starts wait here and are applied,
+// in order, just before the launch. The game state is read from the store on
+// first use; read early, it would come from whatever store was current then,
+// and nativeConfigure's store would later be overwritten with those values.
+std::vector<std::function<void()>> g_earlyCallbacks;
+
+void hostCallback(std::function<void()> apply) {
+    if (trickbox::isStarted())
+        apply();
+    else
+        g_earlyCallbacks.push_back(std::move(apply));
+}
+
+void applyEarlyCallbacks() {
+    std::vector<std::function<void()>> early;
+    early.swap(g_earlyCallbacks);
+    for (auto& apply : early) apply();
+}
 
 void forwardTouches(JNIEnv* env, const char* what, TouchEntry entry, jintArray ids, jfloatArray xs, jfloatArray ys) {
     if (!ids || !xs || !ys) {
@@ -89,6 +109,8 @@ JNIEXPORT void JNICALL Java_com_velmorin_trickbox_NativeBridge_nativeInit(JNIEnv
         g_fallbackBackend = std::make_unique<engine::NullRenderBackend>();
         director.setRenderBackend(g_fallbackBackend.get());
     }
+    // A size that cannot start the game leaves the held callbacks for the start that can.
+    if (!trickbox::isStarted() && width > 0 && height > 0) applyEarlyCallbacks();
     trickbox::onSurfaceCreated(width, height);
 }
 
@@ -140,27 +162,27 @@ JNIEXPORT void JNICALL Java_com_velmorin_trickbox_NativeBridge_nativeResume(JNIE
 // --- com.velmorin.utils.JniUtils: the host's callbacks -------------------------
 
 JNIEXPORT void JNICALL Java_com_velmorin_utils_JniUtils_setADFrequency(JNIEnv*, jclass, jint value) {
-    trickbox::host::setADFrequency(value);
+    hostCallback([value] { trickbox::host::setADFrequency(value); });
 }
 
 JNIEXPORT void JNICALL Java_com_velmorin_utils_JniUtils_setIsHidden(JNIEnv*, jclass, jboolean value) {
-    trickbox::host::setIsHidden(value != 0);
+    hostCallback([value] { trickbox::host::setIsHidden(value != 0); });
 }
 
 JNIEXPORT void JNICALL Java_com_velmorin_utils_JniUtils_setIsHiddenAD(JNIEnv*, jclass, jboolean value) {
-    trickbox::host::setIsHiddenAD(value != 0);
+    hostCallback([value] { trickbox::host::setIsHiddenAD(value != 0); });
 }
 
 JNIEXPORT void JNICALL Java_com_velmorin_utils_JniUtils_setIsKTPLAY(JNIEnv*, jclass, jboolean value) {
-    trickbox::host::setIsKTPLAY(value != 0);
+    hostCallback([value] { trickbox::host::setIsKTPLAY(value != 0); });
 }
 
 JNIEXPORT void JNICALL Java_com_velmorin_utils_JniUtils_setShareAddCoinPic(JNIEnv*, jclass, jint value) {
-    trickbox::host::setShareAddCoinPic(value);
+    hostCallback([value] { trickbox::host::setShareAddCoinPic(value); });
 }
 
 JNIEXPORT void JNICALL Java_com_velmorin_utils_JniUtils_addShareScore(JNIEnv*, jclass, jint value) {
-    trickbox::host::addShareScore(value);
+    hostCallback([value] { trickbox::host::addShareScore(value); });
 }
 
 // --- com.velmorin.trickbox.NativeDebug: for automated tests of a host -------------

@@ -1,6 +1,7 @@
 // Timing of actions through the real director: the first step, exact ends,
 // sequence and spawn boundaries, repeats, call-backs that disturb their own
 // target, copies and easing over composites.
+#include "EngineFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
@@ -17,21 +18,13 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using enginetest::kFrame;
 
-class ActionTiming : public ::testing::Test {
+class ActionTiming : public enginetest::EngineFixture {
 protected:
-    void SetUp() override {
-        Director::instance().reset();
-        scene_ = Scene::create();
-        Director::instance().runWithScene(scene_);
-        Director::instance().stepFrame(kFrame); // the director's first frame has dt 0
-    }
-    void TearDown() override { Director::instance().reset(); }
-
     Node* addNode() {
         Node* n = Node::create();
-        scene_->addChild(n);
+        scene->addChild(n);
         return n;
     }
     // Steps `n` frames of `dt`; frame() numbers them from 1 (call-backs see
@@ -39,12 +32,11 @@ protected:
     void frames(int n, double dt = kFrame) {
         for (int i = 0; i < n; ++i) {
             ++frame_;
-            Director::instance().stepFrame(dt);
+            step(1, dt);
         }
     }
     int frame() const { return frame_; }
 
-    Scene* scene_ = nullptr;
     int frame_ = 0;
 };
 
@@ -146,8 +138,8 @@ TEST_F(ActionTiming, OneLongFrameCompletesEverySpannedComponentInOrder) {
                              std::to_string(int(n->getPositionY())));
         });
     };
-    n->runAction(seq(a, note("one"), MoveBy::create(1, {10, 0}), note("two"), MoveBy::create(1, {0, 10}), b,
-                     delay(2), note("three")));
+    n->runAction(seq(a, note("one"), MoveBy::create(1, {10, 0}), note("two"), MoveBy::create(1, {0, 10}), b, delay(2),
+                     note("three")));
     frames(1);
     frames(1, 4.5); // reaches into the final delay
     EXPECT_EQ(a->updates, (std::vector<double>{0.0, 1.0}));
@@ -165,8 +157,8 @@ TEST_F(ActionTiming, SpawnRunsToItsLongestAndEndsShorterOnesAtTheirOwnTime) {
     Node* n = addNode();
     RefPtr<Probe> shortOne = Probe::create(0.5);
     int calledAt = -1;
-    Spawn* both = Spawn::create(
-        {MoveBy::create(1, {60, 0}), shortOne, FadeOut::create(0.5), call([&] { calledAt = frame(); })});
+    Spawn* both =
+        Spawn::create({MoveBy::create(1, {60, 0}), shortOne, FadeOut::create(0.5), call([&] { calledAt = frame(); })});
     EXPECT_DOUBLE_EQ(both->duration(), 1.0);
     n->runAction(both);
     frames(1);
@@ -253,7 +245,9 @@ TEST_F(ActionTiming, CallBacksMayDisturbTheirOwnTargetSafely) {
                                        case Act::RemoveKeep: self->removeFromParent(false); break;
                                        case Act::RunAnother: self->runAction(call([&] { other = true; })); break;
                                        case Act::StopThisOne: self->stopAction(running); break;
-                                       case Act::ReplaceScene: Director::instance().replaceScene(Scene::create()); break;
+                                       case Act::ReplaceScene:
+                                           Director::instance().replaceScene(Scene::create());
+                                           break;
                                        }
                                    }),
                                    call([&] { later = true; }), delay(0.1)));
@@ -264,14 +258,14 @@ TEST_F(ActionTiming, CallBacksMayDisturbTheirOwnTargetSafely) {
         }
         if (c.act == Act::RemoveKeep) {
             EXPECT_EQ(n->runningActionCount(), 1u) << "without clean-up the sequence survives, paused";
-            scene_->addChild(n);
+            scene->addChild(n);
             frames(6);
             EXPECT_EQ(n->runningActionCount(), 0u) << "and finishes its last delay once added again";
         } else {
             EXPECT_EQ(n->runningActionCount(), 0u);
         }
         if (c.act == Act::ReplaceScene) {
-            EXPECT_NE(Director::instance().runningScene(), scene_);
+            EXPECT_NE(Director::instance().runningScene(), scene);
         }
         n->release();
         TearDown();
@@ -284,7 +278,7 @@ TEST_F(ActionTiming, RemoveSelfEndsTheSequenceAndFreesTheNode) {
     bool after = false;
     n->runAction(seq(delay(0.1), RemoveSelf::create(), call([&] { after = true; })));
     frames(10);
-    EXPECT_EQ(scene_->childCount(), 0u);
+    EXPECT_EQ(scene->childCount(), 0u);
     EXPECT_FALSE(after);
     EXPECT_LT(Ref::liveCount(), before) << "the node and its sequence are gone";
 }

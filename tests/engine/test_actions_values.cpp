@@ -1,6 +1,7 @@
 // What each action does to its node: additive positions, rotations, scales,
 // fades, tints, blinking, frame animations, progress, orbit and grid effects,
 // reverses and the easing curves.
+#include "EngineFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
@@ -13,37 +14,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using enginetest::kFrame;
 constexpr double kPi = std::numbers::pi;
 
-class ActionValues : public ::testing::Test {
+class ActionValues : public enginetest::EngineFixture {
 protected:
-    void SetUp() override {
-        Director::instance().reset();
-        scene_ = Scene::create();
-        Director::instance().runWithScene(scene_);
-        Director::instance().stepFrame(kFrame);
-    }
-    void TearDown() override { Director::instance().reset(); }
-
-    template <class T = Node>
-    T* add(T* node) {
-        scene_->addChild(node);
+    template <class T = Node> T* add(T* node) {
+        scene->addChild(node);
         return node;
     }
     Node* addNode() { return add(Node::create()); }
-    void frames(int n, double dt = kFrame) {
-        for (int i = 0; i < n; ++i) Director::instance().stepFrame(dt);
-    }
-
-    Scene* scene_ = nullptr;
+    void frames(int n, double dt = kFrame) { step(n, dt); }
 };
 
 // --- positions ---------------------------------------------------------------
@@ -82,30 +69,33 @@ TEST_F(ActionValues, PositionActionsLandExactlyOnTheirEnds) {
     struct Case {
         const char* name;
         Vec2 start;
-        std::function<FiniteTimeAction*()> make;
+        FiniteTimeAction* action;
         Vec2 end;
     };
     const Vec2 odd{0.1f, 0.7f};
+    // All run side by side, started before the first frame drains the pool.
     const Case cases[] = {
-        {"MoveTo", odd, [] { return MoveTo::create(0.7, {333.3f, -12.9f}); }, {333.3f, -12.9f}},
-        {"MoveBy", {5, 5}, [] { return MoveBy::create(0.3, {-20, 35}); }, {-15, 40}},
-        {"JumpTo", odd, [] { return JumpTo::create(1, {0.3f, 271.1f}, 100, 4); }, {0.3f, 271.1f}},
-        {"JumpBy in place", {40, 50}, [] { return JumpBy::create(2, {0, 0}, 50, 6); }, {40, 50}},
-        {"BezierBy", {10, 10}, [] { return BezierBy::create(1.2, {{-25, 12}, {0, 20}, {-135, -260}}); }, {-125, -250}},
-        {"BezierTo", {10, 10}, [] { return BezierTo::create(1, {{50, 80}, {90, 80}, {120, 0}}); }, {120, 0}},
-        {"CatmullRomTo", {500, 500},
-         [] { return CatmullRomTo::create(0.8, {{0, 0}, {10, 40}, {30, 20}, {50, 60}, {70.5f, 0.25f}}); },
+        {"MoveTo", odd, MoveTo::create(0.7, {333.3f, -12.9f}), {333.3f, -12.9f}},
+        {"MoveBy", {5, 5}, MoveBy::create(0.3, {-20, 35}), {-15, 40}},
+        {"JumpTo", odd, JumpTo::create(1, {0.3f, 271.1f}, 100, 4), {0.3f, 271.1f}},
+        {"JumpBy in place", {40, 50}, JumpBy::create(2, {0, 0}, 50, 6), {40, 50}},
+        {"BezierBy", {10, 10}, BezierBy::create(1.2, {{-25, 12}, {0, 20}, {-135, -260}}), {-125, -250}},
+        {"BezierTo", {10, 10}, BezierTo::create(1, {{50, 80}, {90, 80}, {120, 0}}), {120, 0}},
+        {"CatmullRomTo",
+         {500, 500},
+         CatmullRomTo::create(0.8, {{0, 0}, {10, 40}, {30, 20}, {70.5f, 0.25f}}),
          {70.5f, 0.25f}},
-        {"CatmullRomBy", {100, 100}, [] { return CatmullRomBy::create(1, {{0, 0}, {10, 40}, {30, -20}}); }, {130, 80}},
+        {"CatmullRomBy", {100, 100}, CatmullRomBy::create(1, {{0, 0}, {10, 40}, {30, -20}}), {130, 80}},
     };
+    std::vector<Node*> nodes;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         Node* n = addNode();
         n->setPosition(c.start);
-        n->runAction(c.make());
-        frames(200);
-        EXPECT_EQ(n->getPosition(), c.end);
+        n->runAction(c.action);
+        nodes.push_back(n);
     }
+    frames(200);
+    for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->getPosition(), cases[i].end) << cases[i].name;
 }
 
 TEST_F(ActionValues, CatmullRomToStartsOnItsFirstPointAndPassesEveryPoint) {
@@ -129,12 +119,12 @@ TEST_F(ActionValues, RotateToNormalisesTheStartAndCorrectsOnce) {
         float start, target, end;
     };
     const Case cases[] = {
-        {90.5f, 180, 180}, {135, 180, 180}, {180, 180, 180}, {200.25f, 180, 180}, {270, 180, 180},
-        {450.75f, 180, 180},      // 90.75 after the modulo
-        {-90, 180, -180},         // the sign is kept: -90 → -180 is the short way
-        {0, 7140, 6780},          // big targets still spin many turns
-        {350, 10, 370},           // across zero the short way
-        {725, 2000, 1640},        // 5 + (1995 − 360)
+        {90.5f, 180, 180},   {135, 180, 180}, {180, 180, 180},
+        {200.25f, 180, 180}, {270, 180, 180}, {450.75f, 180, 180}, // 90.75 after the modulo
+        {-90, 180, -180},                                          // the sign is kept: -90 → -180 is the short way
+        {0, 7140, 6780},                                           // big targets still spin many turns
+        {350, 10, 370},                                            // across zero the short way
+        {725, 2000, 1640},                                         // 5 + (1995 − 360)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
@@ -246,7 +236,8 @@ TEST_F(ActionValues, BlinkTogglesAndRestoresTheVisibilityItStartedWith) {
 
 TEST_F(ActionValues, AnimateShowsEachFrameOnTimeAndKeepsTheLast) {
     std::vector<SpriteFrame*> pics;
-    for (int i = 0; i < 3; ++i) pics.push_back(SpriteFrame::create(-1, {float(i) * 10, 0, 10, 10}, false, {}, {10, 10}));
+    for (int i = 0; i < 3; ++i)
+        pics.push_back(SpriteFrame::create(-1, {float(i) * 10, 0, 10, 10}, false, {}, {10, 10}));
     // The test keeps its own references: the pool drains every frame.
     RefPtr<SpriteFrame> original = SpriteFrame::create(-1, {0, 0, 5, 5}, false, {}, {5, 5});
     RefPtr<Animation> anim = Animation::create(pics, 0.1, 2);

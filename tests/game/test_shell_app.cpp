@@ -311,6 +311,28 @@ TEST_F(AppTest, TheNewGameChecksPayOnceAfterTwentySeconds) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
+TEST_F(AppTest, TheCoinRewardArmedAloneMeasuresItsOwnTimeAway) {
+    // Nothing else records the time of leaving here, so the stamp must come
+    // from this trip, not from midnight or an earlier one.
+    struct Case {
+        double away;
+        int score;
+    } cases[] = {{5, 300}, {20, 300}, {21, 400}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.away);
+        launch();
+        background(9, 0, 0, 60); // an earlier, unarmed trip
+        config()->setIsAddCoinNewGame(true);
+        background(15, 0, 0, k.away);
+        EXPECT_EQ(config()->getScore(), k.score);
+        EXPECT_FALSE(config()->getIsAddCoinNewGame());
+        trickbox::shutdown();
+        store->setBool("key_AddCoinFinishNewGame", false);
+        store->setInt("key_score", 300);
+        store->flush();
+    }
+}
+
 TEST_F(AppTest, ShutdownEndsTheProcessStateAndTheNextStartReadsTheStore) {
     launch();
     config()->addScore(-120);

@@ -29,12 +29,14 @@ TEST_F(HostTest, RequestsAreTheExactJsonTexts) {
         {CommonInterface::feedback, R"({"group":"inside", "func":"feedback", "attr":{}})"},
         {CommonInterface::commentUs, R"({"group":"link", "func":"commentus", "attr":{}})"},
         {CommonInterface::goStartGameShowGameKey, R"({"group":"about", "func":"showGameKeyText", "attr":{}})"},
-        {[] { CommonInterface::weiboShare(false); }, R"({"group":"share", "func":"sina_weibo", "attr":{"isHelp":false}})"},
+        {[] { CommonInterface::weiboShare(false); },
+         R"({"group":"share", "func":"sina_weibo", "attr":{"isHelp":false}})"},
         {[] { CommonInterface::qzoneShare(true); },
          R"({"group":"share", "func":"qzone", "attr":{"isHelp":true, "levelTag":19}})"},
         {[] { CommonInterface::weixinfriendShare(true); },
          R"({"group":"share", "func":"weixin_circle", "attr":{"isHelp":true, "levelTag":19}})"},
-        {[] { CommonInterface::facebookShare(false); }, R"({"group":"share", "func":"facebook", "attr":{"isHelp":false}})"},
+        {[] { CommonInterface::facebookShare(false); },
+         R"({"group":"share", "func":"facebook", "attr":{"isHelp":false}})"},
     };
     for (const Case& k : cases) {
         host->clear();
@@ -86,7 +88,8 @@ TEST_F(HostTest, TheExitDialogCarriesBothTextsAndTheFlag) {
     EXPECT_EQ(call.className, "com.velmorin.utils.JavaExitUtils");
     EXPECT_EQ(call.method, "showTipDialog");
     EXPECT_EQ(call.signature, "(Ljava/lang/String;Ljava/lang/String;Z)V");
-    EXPECT_EQ(call.args, (std::vector<engine::NativeArg>{std::string("提示"), std::string("你确定要退出游戏？"), true}));
+    EXPECT_EQ(call.args,
+              (std::vector<engine::NativeArg>{std::string("提示"), std::string("你确定要退出游戏？"), true}));
 }
 
 TEST_F(HostTest, AMissingHostIsLoggedAndTheGameGoesOn) {
@@ -181,6 +184,24 @@ TEST_F(HostTest, OfferWallPaysEachCoinOfTheRunningTotalOnce) {
     store->discardPendingChanges();
     EXPECT_EQ(DMScoreManager::shareDMScoreManager()->updata(81), 0);
     EXPECT_EQ(GameConfig::shareConfig()->getScore(), 381);
+}
+
+TEST_F(HostTest, AnOfferWallPayoutTheBalanceCannotHoldStaysDue) {
+    GameConfig* c = GameConfig::shareConfig();
+    DMScoreManager* wall = DMScoreManager::shareDMScoreManager();
+    c->setIsOpenInAdClose(true);
+    c->setScore(INT_MAX - 10);
+    engine::LogCapture log;
+    EXPECT_EQ(wall->updata(20), 0);
+    EXPECT_TRUE(log.contains("kept for later"));
+    EXPECT_EQ(c->getScore(), INT_MAX - 10);
+    EXPECT_EQ(c->getDMScore(), 0);
+    EXPECT_FALSE(c->getIsClosedAD());
+
+    c->setScore(0); // spent: the same report now pays in full
+    EXPECT_EQ(wall->updata(20), 20);
+    EXPECT_EQ(c->getScore(), 20);
+    EXPECT_EQ(c->getDMScore(), 20);
 }
 
 TEST_F(HostTest, OfferWallFromACloseAdsOfferClosesTheAds) {

@@ -45,7 +45,10 @@ bool opensBracket(DrawKind k) {
 
 } // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlPainter::~SdlPainter() {
     for (auto& a : atlases_)
@@ -99,16 +102,17 @@ void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
 }
 
 void SdlPainter::endFrame() {
-    ++frame_;
+    bool overfull = textCache_.size() > kTextCacheLimit;
     for (auto it = textCache_.begin(); it != textCache_.end();) {
-        bool stale = frame_ - it->second.lastUsed > kTextIdleFrames || textCache_.size() > kTextCacheLimit;
-        if (stale && it->second.lastUsed != frame_ - 1) {
+        std::uint64_t used = it->second.lastUsed;
+        if (frame_ - used > kTextIdleFrames || (overfull && used != frame_)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textCache_.erase(it);
         } else {
             ++it;
         }
     }
+    ++frame_;
 }
 
 void SdlPainter::drawRange(std::size_t begin, std::size_t end, const Reveal* reveal) {
@@ -408,6 +412,9 @@ void SdlPainter::texturedRect(SDL_Texture* texture, const AffineTransform& t, Re
         Vec2 st = uv.at(u, v);
         return SDL_Vertex{toPixel(t.apply(p)), color, SDL_FPoint{st.x, st.y}};
     };
+    if (software_ && !reveal && t.b == 0 && t.c == 0 && uv.tl.x == uv.bl.x && uv.br.y == uv.bl.y &&
+        copyRect(texture, t, rect, uv, color))
+        return;
     scratch_.clear();
     if (reveal) {
         AffineTransform inv = t.inverted();
@@ -423,8 +430,61 @@ void SdlPainter::texturedRect(SDL_Texture* texture, const AffineTransform& t, Re
     submit(texture, scratch_);
 }
 
+// The software renderer rasterises triangles slowly; an upright rectangle (a
+// background, most sprites and labels) goes through its blitter instead,
+// which gives the same pixels.
+bool SdlPainter::copyRect(SDL_Texture* texture, const AffineTransform& t, Rect rect, const UvMap& uv, SDL_Color color) {
+    SDL_FPoint bl = toPixel(t.apply(rect.origin));
+    SDL_FPoint tr = toPixel(t.apply(Vec2{rect.getMaxX(), rect.getMaxY()}));
+    SDL_FRect dst{std::min(bl.x, tr.x), std::min(bl.y, tr.y), std::fabs(tr.x - bl.x), std::fabs(tr.y - bl.y)};
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        return SDL_RenderFillRectF(renderer_, &dst) == 0;
+    }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    float u0 = std::min(uv.bl.x, uv.br.x), u1 = std::max(uv.bl.x, uv.br.x);
+    float v0 = std::min(uv.bl.y, uv.tl.y), v1 = std::max(uv.bl.y, uv.tl.y);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                 static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    // Mirrored when the picture runs against the screen on an axis.
+    bool flipH = (tr.x < bl.x) != (uv.br.x < uv.bl.x);
+    bool flipV = (bl.y > tr.y) != (uv.bl.y > uv.tl.y);
+    int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    bool ok = SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return ok;
+}
+
 void SdlPainter::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices) {
     if (vertices.size() < 3) return;
+    if (software_ && texture) {
+        // SDL's software renderer turns two triangles that form an
+        // axis-aligned rectangle into a plain copy, which loses a quarter turn
+        // of the picture inside it. Split at the centroid, no two triangles
+        // form such a pair.
+        split_.clear();
+        for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+            const SDL_Vertex& a = vertices[i];
+            const SDL_Vertex& b = vertices[i + 1];
+            const SDL_Vertex& c = vertices[i + 2];
+            SDL_Vertex m = a;
+            m.position = {(a.position.x + b.position.x + c.position.x) / 3, (a.position.y + b.position.y + c.position.y) / 3};
+            m.tex_coord = {(a.tex_coord.x + b.tex_coord.x + c.tex_coord.x) / 3,
+                           (a.tex_coord.y + b.tex_coord.y + c.tex_coord.y) / 3};
+            m.color = {static_cast<Uint8>((a.color.r + b.color.r + c.color.r) / 3),
+                       static_cast<Uint8>((a.color.g + b.color.g + c.color.g) / 3),
+                       static_cast<Uint8>((a.color.b + b.color.b + c.color.b) / 3),
+                       static_cast<Uint8>((a.color.a + b.color.a + c.color.a) / 3)};
+            split_.insert(split_.end(), {a, b, m, b, c, m, c, a, m});
+        }
+        SDL_RenderGeometry(renderer_, texture, split_.data(), static_cast<int>(split_.size()), nullptr, 0);
+        return;
+    }
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
 }
 

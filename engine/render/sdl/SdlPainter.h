@@ -92,6 +92,7 @@ private:
     void texturedRect(SDL_Texture* texture, const AffineTransform& t, Rect rect, const UvMap& uv, SDL_Color color,
                       const Reveal* reveal);
     void triangles(const tess::Triangles& pts, const AffineTransform& t, SDL_Color color);
+    bool copyRect(SDL_Texture* texture, const AffineTransform& t, Rect rect, const UvMap& uv, SDL_Color color);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices);
 
     SDL_FPoint toPixel(Vec2 design) const {
@@ -118,6 +119,7 @@ private:
     bool clipEmpty() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     const std::vector<DrawCommand>* cmds_ = nullptr;
     std::vector<std::size_t> match_;
     float sx_ = 1, sy_ = 1;
@@ -140,6 +142,7 @@ private:
     std::uint64_t frame_ = 0;
     std::size_t textRenders_ = 0;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<SDL_Vertex> split_;
 };
 
 } // namespace engine

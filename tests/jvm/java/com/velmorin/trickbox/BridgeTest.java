@@ -107,6 +107,28 @@ public final class BridgeTest {
 
         NativeDebug.shutdown();
         check(NativeDebug.runningSceneName().isEmpty(), "shutdown ends the running scene");
+
+        earlyCallbacks(data.resolve("second-install"));
+    }
+
+    /**
+     * A host whose callbacks come before it configures the data folder: they count against the
+     * store of that folder, not against whatever store was current when they arrived.
+     */
+    private static void earlyCallbacks(Path data) throws IOException {
+        Files.createDirectories(data);
+        Path store = data.resolve("trickbox.store");
+        Files.writeString(store, "trickbox-store 1\nint key_score 1000\nend 1\n", StandardCharsets.UTF_8);
+        JniUtils.setIsHidden(false);
+        JniUtils.addShareScore(5);
+        NativeBridge.nativeConfigure(data.toString(), "");
+        NativeBridge.nativeInit(WIDTH, HEIGHT);
+        frames(2);
+        check(storeHas(store, "int key_score 1005"),
+                "a share paid before nativeConfigure adds to the configured store's 1000 coins");
+        JniUtils.addShareScore(1);
+        check(storeHas(store, "int key_score 1006"), "and later payouts go on from there");
+        NativeDebug.shutdown();
     }
 
     private static void frames(int n) {

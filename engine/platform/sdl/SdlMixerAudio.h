@@ -1,0 +1,84 @@
+// The SDL2_mixer audio engine: real sound for the desktop window.
+//
+// It keeps every rule of AudioEngine (Audio.h). How they map onto the mixer:
+//  - Effects play on mixer channels; an effect id names the channel it got,
+//    and stays valid until the effect is stopped, finishes or its channel is
+//    given to another effect. More channels are allocated when all are busy.
+//  - Sounds are found through FileUtils by name; decoded effects and music
+//    stay cached after their first use or preload (stopMusic(true) drops the
+//    track's data).
+//  - A sound file that is missing or cannot be decoded is logged once per
+//    name; the call then plays nothing (playEffect returns 0) and the game goes
+//    on.
+//
+// create() opens the default audio device. Without one (CI, a server) it logs
+// one line and opens SDL's "dummy" driver instead, so the mixer path still
+// runs; if even that fails it logs once more and returns the silent engine.
+#pragma once
+
+#include "engine/platform/Audio.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace engine {
+
+class SdlMixerAudioEngine : public AudioEngine {
+public:
+    static std::unique_ptr<AudioEngine> create();
+    ~SdlMixerAudioEngine() override;
+
+    void preloadEffect(const std::string& file) override;
+    unsigned playEffect(const std::string& file, bool loop = false) override;
+    void stopEffect(unsigned id) override;
+    void pauseEffect(unsigned id) override;
+    void resumeEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    float effectsVolume() const override { return effectsVolume_; }
+
+    void preloadMusic(const std::string& file) override;
+    void playMusic(const std::string& file, bool loop = false) override;
+    void stopMusic(bool releaseData = false) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() const override;
+    void setMusicVolume(float volume) override;
+    float musicVolume() const override { return musicVolume_; }
+
+    // The audio driver in use ("pulseaudio", "alsa", "dummy", ...).
+    const std::string& driver() const { return driver_; }
+    // Whether effect `id` still exists (playing or paused).
+    bool hasEffect(unsigned id) const { return channelOf(id) >= 0; }
+    bool isEffectPaused(unsigned id) const;
+
+private:
+    SdlMixerAudioEngine() = default;
+    Mix_Chunk* chunk(const std::string& file);
+    _Mix_Music* music(const std::string& file);
+    std::string locate(const std::string& file, const char* what);
+    int channelOf(unsigned id) const;
+    bool acceptVolume(float volume, const char* what);
+
+    std::string driver_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, _Mix_Music*> musics_;
+    std::set<std::string> reported_; // names already logged as missing
+    std::vector<unsigned> owner_;    // channel → effect id (0: none)
+    std::vector<Mix_Chunk*> playingChunk_;
+    unsigned nextId_ = 1;
+    std::string track_;
+    bool musicPaused_ = false;
+    float musicVolume_ = 1;
+    float effectsVolume_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,213 @@
+// The game-specific half of the headless runner: the one file that includes
+// the game's headers.
+#include "hosts/desktop/HeadlessGame.h"
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "game/app/AppEntry.h"
+#include "game/app/HostCallbacks.h"
+#include "game/core/GameConfig.h"
+#include "game/core/LevelControler.h"
+#include "game/framework/GameScene.h"
+
+#include <utility>
+#include <vector>
+
+// The menus arrive after the rest of the game; until each is there, `start`
+// says so instead of running something else in its place.
+#if __has_include("game/menus/MainScene.h")
+#include "game/menus/MainScene.h"
+#define TRICKBOX_HAS_MAIN_SCENE 1
+#endif
+#if __has_include("game/menus/LevelSelectorScene.h")
+#include "game/menus/LevelSelectorScene.h"
+#define TRICKBOX_HAS_SELECTOR_SCENE 1
+#endif
+#if __has_include("game/menus/AboutScene.h")
+#include "game/menus/AboutScene.h"
+#define TRICKBOX_HAS_ABOUT_SCENE 1
+#endif
+#if __has_include("game/menus/GameSceneFinal.h")
+#include "game/menus/GameSceneFinal.h"
+#define TRICKBOX_HAS_FINAL_SCENE 1
+#endif
+#if __has_include("game/menus/StartShowScene.h")
+#include "game/menus/StartShowScene.h"
+#define TRICKBOX_HAS_PROMOTION_SCENE 1
+#endif
+
+namespace trickbox::headless {
+namespace {
+
+bool missing(std::string* why, const char* what) {
+    if (why) *why = std::string(what) + " is not available in this build yet";
+    return false;
+}
+
+// A singleton that exists in this build but could not be created.
+bool unavailable(std::string* why, const char* what) {
+    if (why) *why = std::string(what) + " could not be created";
+    return false;
+}
+
+} // namespace
+
+// --- entry points --------------------------------------------------------
+
+void configureSearchPaths(const std::string& assetsOverride) { trickbox::configureSearchPaths(assetsOverride); }
+void surfaceCreated(int widthPx, int heightPx) { trickbox::onSurfaceCreated(widthPx, heightPx); }
+void drawFrame() { trickbox::onDrawFrame(); }
+void touches(TouchPhase phase, int count, const std::intptr_t ids[], const float xs[], const float ys[]) {
+    switch (phase) {
+    case TouchPhase::Began: trickbox::onTouchesBegin(count, ids, xs, ys); break;
+    case TouchPhase::Moved: trickbox::onTouchesMove(count, ids, xs, ys); break;
+    case TouchPhase::Ended: trickbox::onTouchesEnd(count, ids, xs, ys); break;
+    case TouchPhase::Cancelled: trickbox::onTouchesCancel(count, ids, xs, ys); break;
+    }
+}
+void acceleration(double x, double y, double z, double timestamp) { trickbox::onAcceleration(x, y, z, timestamp); }
+void backKey() { trickbox::onBackKey(); }
+void menuKey() { trickbox::onMenuKey(); }
+void toBackground() { trickbox::onPause(); }
+void toForeground() { trickbox::onResume(); }
+void shutdown() { trickbox::shutdown(); }
+
+// --- scenes --------------------------------------------------------------
+
+engine::Scene* makeScene(replay::StartTarget target, int levelTag, std::string* why) {
+    switch (target) {
+    case replay::StartTarget::Level: return LevelControler::shareControler()->getSceneByTag(levelTag);
+    case replay::StartTarget::Menu:
+#ifdef TRICKBOX_HAS_MAIN_SCENE
+        return MainScene::scene();
+#else
+        missing(why, "the main menu (MainScene)");
+        return nullptr;
+#endif
+    case replay::StartTarget::Selector:
+#ifdef TRICKBOX_HAS_SELECTOR_SCENE
+        return LevelSelectorScene::scene();
+#else
+        missing(why, "the level selector (LevelSelectorScene)");
+        return nullptr;
+#endif
+    case replay::StartTarget::About:
+#ifdef TRICKBOX_HAS_ABOUT_SCENE
+        return AboutScene::scene();
+#else
+        missing(why, "the about scene (AboutScene)");
+        return nullptr;
+#endif
+    case replay::StartTarget::Final:
+#ifdef TRICKBOX_HAS_FINAL_SCENE
+        return GameSceneFinal::scene();
+#else
+        missing(why, "the final scene (GameSceneFinal)");
+        return nullptr;
+#endif
+    case replay::StartTarget::Promotion:
+#ifdef TRICKBOX_HAS_PROMOTION_SCENE
+        return StartShowScene::scene();
+#else
+        missing(why, "the start-up promotion (StartShowScene)");
+        return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+bool hostCallback(const std::string& method, long long value, std::string* why) {
+    return trickbox::host::invoke(method, value, why);
+}
+
+// --- state ---------------------------------------------------------------
+
+const char* numberName(Number n) {
+    switch (n) {
+    case Number::Coins: return "coins";
+    case Number::Points: return "points";
+    case Number::Deaths: return "deaths";
+    case Number::Current: return "current";
+    case Number::Frontier: return "frontier";
+    }
+    return "?";
+}
+
+std::optional<int> readNumber(Number n, std::string* why) {
+    switch (n) {
+    case Number::Coins:
+    case Number::Points:
+    case Number::Deaths: {
+        GameConfig* config = GameConfig::shareConfig();
+        if (!config) return unavailable(why, "the game state (GameConfig)"), std::nullopt;
+        if (n == Number::Coins) return config->getScore();
+        if (n == Number::Points) return config->getStrategyLeft();
+        return config->getDeadCount();
+    }
+    case Number::Current:
+    case Number::Frontier: {
+        LevelControler* levels = LevelControler::shareControler();
+        if (!levels) return unavailable(why, "the level registry (LevelControler)"), std::nullopt;
+        return n == Number::Current ? levels->getCurrentLevelTag() : levels->getLastLevelTag();
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> readFlag(const std::string& name, std::string* why) {
+    using Getter = bool (*)(const GameConfig&);
+    static const std::vector<std::pair<const char*, Getter>> kFlags = {
+        {"IsPause", [](const GameConfig& c) { return c.getIsPause(); }},
+        {"IsMute4Effect", [](const GameConfig& c) { return c.getIsMute4Effect(); }},
+        {"IsMute4BackgroundMusic", [](const GameConfig& c) { return c.getIsMute4BackgroundMusic(); }},
+        {"IsOtherMoreGame", [](const GameConfig& c) { return c.getIsOtherMoreGame(); }},
+        {"IsDownloadFinishNewGame", [](const GameConfig& c) { return c.getIsDownloadFinishNewGame(); }},
+        {"IsDownNewGame", [](const GameConfig& c) { return c.getIsDownNewGame(); }},
+        {"IsPass", [](const GameConfig& c) { return c.getIsPass(); }},
+        {"IsPassAllLevelShareHelp", [](const GameConfig& c) { return c.getIsPassAllLevelShareHelp(); }},
+        {"IsHidden", [](const GameConfig& c) { return c.getIsHidden(); }},
+        {"IsHiddenAD", [](const GameConfig& c) { return c.getIsHiddenAD(); }},
+        {"IsCommentFinish", [](const GameConfig& c) { return c.getIsCommentFinish(); }},
+        {"IsCommentLink", [](const GameConfig& c) { return c.getIsCommentLink(); }},
+        {"IsLevelCommentLink", [](const GameConfig& c) { return c.getIsLevelCommentLink(); }},
+        {"IsLevelCommentFinish", [](const GameConfig& c) { return c.getIsLevelCommentFinish(); }},
+        {"IsOpenInAdClose", [](const GameConfig& c) { return c.getIsOpenInAdClose(); }},
+        {"IsClosedAD", [](const GameConfig& c) { return c.getIsClosedAD(); }},
+        {"EnterBackground", [](const GameConfig& c) { return c.getEnterBackground(); }},
+        {"IsShowGameKey", [](const GameConfig& c) { return c.getIsShowGameKey(); }},
+        {"IsHadEnterShowGameKey", [](const GameConfig& c) { return c.getIsHadEnterShowGameKey() != 0; }},
+        {"IsShow1006Gamekey", [](const GameConfig& c) { return c.getIsShow1006Gamekey(); }},
+        {"IsCoinPacks", [](const GameConfig& c) { return c.getIsCoinPacks(); }},
+        {"IsYiqibi", [](const GameConfig& c) { return c.getIsYiqibi(); }},
+        {"IsAddCoinFinishNewGame", [](const GameConfig& c) { return c.getIsAddCoinFinishNewGame(); }},
+        {"IsAddCoinNewGame", [](const GameConfig& c) { return c.getIsAddCoinNewGame(); }},
+        {"IsLanguageChinese", [](const GameConfig& c) { return c.getIsLanguageChinese(); }},
+        {"IsLanguageEnglish", [](const GameConfig& c) { return c.getIsLanguageEnglish(); }},
+        {"IsWhoIdeaLevel", [](const GameConfig& c) { return c.getIsWhoIdeaLevel(); }},
+    };
+    for (const auto& [flagName, getter] : kFlags) {
+        if (name != flagName) continue;
+        GameConfig* config = GameConfig::shareConfig();
+        if (!config) return unavailable(why, "the game state (GameConfig)"), std::nullopt;
+        return getter(*config);
+    }
+    if (why) {
+        *why = "the game state has no flag \"" + name + "\" (known:";
+        for (const auto& entry : kFlags) *why += std::string(" ") + entry.first;
+        *why += ")";
+    }
+    return std::nullopt;
+}
+
+LevelState levelState(engine::Node* topLayer) {
+    LevelState state;
+    if (auto* level = dynamic_cast<GameScene*>(topLayer)) {
+        state.isLevel = true;
+        state.tag = level->getLevelTag();
+        state.won = level->getPGameWin() != nullptr;
+        state.gameOver = level->getIsGameOver();
+    }
+    return state;
+}
+
+} // namespace trickbox::headless

@@ -1,0 +1,21 @@
+// The screenshot tour: every scene the game can show, drawn offscreen and
+// saved as PNG, with an index.html contact sheet. Needs no display.
+//
+// runScreenshots starts the game in options.width × options.height pixels on
+// SDL's software renderer with a virtual clock (60 frames a second, as fast
+// as the machine draws), then opens each scene in turn: the launch, the main
+// menu, the level selector, about, the final scene, the promotion, and every
+// level 1–48. Each scene reached (also one the game moves to by itself) is
+// saved 1 s after it was entered, as NN-LABEL-CLASS.png in
+// options.screenshotsDir. A level whose scene class was already saved (a
+// level not written yet opens the shared template) is not saved again.
+//
+// The tour plays on a fresh install: its store lives in a temporary folder,
+// so the player's saved game is never touched. Sound is silent and the host
+// accepts every call without showing it. Returns 0 when at least one picture
+// was written, 1 when none was, 2 when the folder cannot be written.
+#pragma once
+
+#include "hosts/desktop/Options.h"
+
+int runScreenshots(const DesktopOptions& options);

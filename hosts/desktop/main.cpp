@@ -1,0 +1,175 @@
+// The `trickbox` executable: the game in a window, or the headless replay
+// runner, or the screenshot tour, chosen by the command line.
+#include "hosts/desktop/Headless.h"
+#include "hosts/desktop/Options.h"
+
+#include "engine/resources/FileUtils.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#ifdef TRICKBOX_HAVE_WINDOW
+#include "hosts/desktop/Window.h"
+#endif
+#ifdef TRICKBOX_HAVE_SCREENSHOTS
+#include "hosts/desktop/Screenshots.h"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* kUsage =
+    "usage: trickbox [options]\n"
+    "  (no options)         play in a window\n"
+    "  --headless           no window: fixed 60 frames per second on a virtual clock (needs --replay)\n"
+    "  --replay FILE        play the replay FILE (with --headless: print its JSON-lines trace)\n"
+    "  --trace FILE         write the trace to FILE instead of standard output\n"
+    "  --no-host            run without a host: every host lookup fails\n"
+    "  --assets DIR         look for resources in DIR before the development pack\n"
+    "  --data-dir DIR       the folder for saved state (default: the XDG data folder, trickbox/)\n"
+    "  --size WxH           the surface in pixels (default 1340x640)\n"
+    "  --screenshots DIR    write screenshots of the game's scenes into DIR\n"
+    "  --help               this text\n"
+    "exit status: 0 success, 1 an expect failed, 2 bad options or a bad replay\n";
+
+std::optional<int> parseSide(std::string_view s) {
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || v < 1 || v > 16384) return std::nullopt;
+    return v;
+}
+
+// Fills `out` from the arguments; false with `error` set on the first problem.
+bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string inlineValue;
+        bool hasInline = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInline = true;
+        }
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (hasInline) {
+                if (inlineValue.empty()) error = arg + " needs " + what;
+                return inlineValue.empty() ? std::nullopt : std::optional<std::string>(inlineValue);
+            }
+            if (i + 1 >= argc) {
+                error = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        auto flag = [&]() {
+            if (hasInline) error = arg + " takes no value";
+            return !hasInline;
+        };
+        if (arg == "--help" || arg == "-h") {
+            if (!flag()) return false;
+            help = true;
+        } else if (arg == "--headless") {
+            if (!flag()) return false;
+            out.headless = true;
+        } else if (arg == "--no-host") {
+            if (!flag()) return false;
+            out.noHost = true;
+        } else if (arg == "--replay" || arg == "--trace" || arg == "--assets" || arg == "--data-dir" ||
+                   arg == "--screenshots") {
+            auto v = value(arg == "--replay" || arg == "--trace" ? "a FILE" : "a DIR");
+            if (!v) return false;
+            std::string& slot = arg == "--replay"     ? out.replayPath
+                                : arg == "--trace"    ? out.tracePath
+                                : arg == "--assets"   ? out.assetsDir
+                                : arg == "--data-dir" ? out.dataDir
+                                                      : out.screenshotsDir;
+            slot = *v;
+        } else if (arg == "--size") {
+            auto v = value("WxH");
+            if (!v) return false;
+            auto x = v->find('x');
+            std::optional<int> w, h;
+            if (x != std::string::npos) {
+                w = parseSide(std::string_view(*v).substr(0, x));
+                h = parseSide(std::string_view(*v).substr(x + 1));
+            }
+            if (!w || !h) {
+                error = "--size expects WxH in pixels, each 1 to 16384 (e.g. 1340x640), got \"" + *v + "\"";
+                return false;
+            }
+            out.width = *w;
+            out.height = *h;
+        } else {
+            error = "unknown option \"" + std::string(argv[i]) + "\"";
+            return false;
+        }
+    }
+    if (out.headless && out.replayPath.empty() && out.screenshotsDir.empty()) {
+        error = "--headless needs --replay FILE";
+        return false;
+    }
+    return true;
+}
+
+int runHeadless(const DesktopOptions& options) {
+    trickbox::headless::RunOptions run;
+    run.width = options.width;
+    run.height = options.height;
+    run.assetsDir = options.assetsDir;
+    run.dataDir = options.dataDir;
+    run.noHost = options.noHost;
+    if (options.tracePath.empty()) return trickbox::headless::runFile(options.replayPath, run, std::cout, std::cerr);
+    std::ofstream trace(options.tracePath, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+        std::cerr << "trickbox: cannot write the trace file \"" << options.tracePath << "\"\n";
+        return kUsageError;
+    }
+    int status = trickbox::headless::runFile(options.replayPath, run, trace, std::cerr);
+    trace.close();
+    if (!trace) {
+        std::cerr << "trickbox: writing the trace file \"" << options.tracePath << "\" failed\n";
+        return kUsageError;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    bool help = false;
+    std::string error;
+    if (!parseOptions(argc, argv, options, help, error)) {
+        std::cerr << "trickbox: " << error << "\n" << kUsage;
+        return kUsageError;
+    }
+    if (help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (options.dataDir.empty()) options.dataDir = engine::FileUtils::defaultWritablePath();
+
+    if (!options.screenshotsDir.empty()) {
+#ifdef TRICKBOX_HAVE_SCREENSHOTS
+        return runScreenshots(options);
+#else
+        std::cerr << "trickbox: --screenshots is not available: this build has no screenshot support "
+                     "(hosts/desktop/Screenshots.cpp)\n";
+        return kUsageError;
+#endif
+    }
+    if (options.headless) return runHeadless(options);
+#ifdef TRICKBOX_HAVE_WINDOW
+    return runWindowed(options);
+#else
+    std::cerr << "trickbox: this build has no window (hosts/desktop/Window.cpp); "
+                 "use --headless --replay FILE\n";
+    return kUsageError;
+#endif
+}

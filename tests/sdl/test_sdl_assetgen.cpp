@@ -1,0 +1,200 @@
+// The development pack generator: manifest and text parsing, packing, and the
+// files it writes as the engine reads them.
+#include "OffscreenFixture.h"
+
+#include "engine/resources/PropertyList.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "tools/assetgen/Manifest.h"
+#include "tools/assetgen/Packer.h"
+#include "tools/assetgen/SheetPainter.h"
+
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace assetgen;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::vector<std::string> atlasErrors(const std::string& text, AtlasSpec& atlas) {
+    std::vector<std::string> errors;
+    parseAtlasManifest("a.txt", text, atlas, errors);
+    return errors;
+}
+
+TEST(AssetgenManifest, BadLinesAreReportedWithFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (Case c : {Case{"only_name", "expected `frame-name WIDTH HEIGHT`"}, Case{"a 1 2 3", "expected"},
+                   Case{"a 0 5", "must be positive"}, Case{"a 5 -2", "must be positive"},
+                   Case{"a 5 x", "not a whole number"}, Case{"a 5.5 3", "not a whole number"}}) {
+        AtlasSpec atlas{"a", {}, {}};
+        auto errors = atlasErrors(std::string("# comment\n\nok 1 1\n") + c.line + "\n", atlas);
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_THAT(errors[0], HasSubstr("a.txt:4: ")) << c.line;
+        EXPECT_THAT(errors[0], HasSubstr(c.message)) << c.line;
+        EXPECT_EQ(atlas.frames.size(), 1u) << "good lines still count";
+    }
+}
+
+TEST(AssetgenManifest, AFrameNameMayAppearOnceAcrossAllFragmentsOfAnAtlas) {
+    AtlasSpec atlas{"UI", {}, {}};
+    std::vector<std::string> errors;
+    parseAtlasManifest("UI.hud.txt", "coin.png 10 10\n", atlas, errors);
+    parseAtlasManifest("UI.menus.txt", "play.png 5 5\n  coin.png 20 20  \n", atlas, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("UI.menus.txt:2"));
+    EXPECT_THAT(errors[0], HasSubstr("UI.hud.txt:1"));
+    EXPECT_EQ(atlas.frames.size(), 2u);
+    EXPECT_EQ(atlasNameOf("UI.hud.txt"), "UI");
+    EXPECT_EQ(atlasNameOf("f_to.txt"), "f_to");
+    EXPECT_EQ(atlasNameOf("notes.md"), "");
+}
+
+TEST(AssetgenText, KeysValuesEscapesAndErrors) {
+    TextSection section{"Common", {}};
+    std::vector<std::string> errors;
+    parseTextSection("Common.txt",
+                     "\xEF\xBB\xBF# texts\n"
+                     "  title  =  机关盒  \n"
+                     "tip = 上\\n下\n"
+                     "formula = a = b # not a comment\n"
+                     "path = C:\\\\dir\n"
+                     "empty =\n"
+                     "no equals sign\n"
+                     " = no key\n"
+                     "title = again\n",
+                     section, errors);
+    ASSERT_EQ(section.entries.size(), 5u);
+    EXPECT_EQ(section.entries[0].key, "title");
+    EXPECT_EQ(section.entries[0].value, "机关盒");
+    EXPECT_EQ(section.entries[1].value, "上\n下");
+    EXPECT_EQ(section.entries[2].value, "a = b # not a comment");
+    EXPECT_EQ(section.entries[3].value, "C:\\dir");
+    EXPECT_EQ(section.entries[4].value, "");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], HasSubstr("Common.txt:7"));
+    EXPECT_THAT(errors[1], HasSubstr("Common.txt:8"));
+    EXPECT_THAT(errors[2], HasSubstr("Common.txt:9"));
+    EXPECT_THAT(errors[2], HasSubstr("Common.txt:2"));
+}
+
+TEST(AssetgenPacker, FramesNeverOverlapAndStayOnTheSheet) {
+    std::vector<FrameSpec> frames;
+    for (int i = 0; i < 120; ++i) frames.push_back({"f" + std::to_string(i), 10 + (i * 37) % 150, 8 + (i * 53) % 90, ""});
+    std::string error;
+    auto sheet = pack(frames, error);
+    ASSERT_TRUE(sheet) << error;
+    EXPECT_LE(sheet->width, kMaxSheetSide);
+    EXPECT_LE(sheet->height, kMaxSheetSide);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Placement& a = sheet->placements[i];
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + frames[i].width, sheet->width);
+        EXPECT_LE(a.y + frames[i].height, sheet->height);
+        for (std::size_t k = i + 1; k < frames.size(); ++k) {
+            const Placement& b = sheet->placements[k];
+            bool apart = a.x + frames[i].width + kPadding <= b.x || b.x + frames[k].width + kPadding <= a.x ||
+                         a.y + frames[i].height + kPadding <= b.y || b.y + frames[k].height + kPadding <= a.y;
+            EXPECT_TRUE(apart) << frames[i].name << " and " << frames[k].name;
+        }
+    }
+}
+
+TEST(AssetgenPacker, FramesThatCannotFitOneSheetAreAnError) {
+    std::string error;
+    EXPECT_FALSE(pack({{"wide", kMaxSheetSide, 10, ""}}, error)) << "no room for the padding";
+    EXPECT_THAT(error, HasSubstr("do not fit"));
+    std::vector<FrameSpec> many(20, FrameSpec{"big", 1500, 1500, ""});
+    for (std::size_t i = 0; i < many.size(); ++i) many[i].name += std::to_string(i);
+    EXPECT_FALSE(pack(many, error));
+    EXPECT_TRUE(pack({{"one", 1, 1, ""}}, error));
+}
+
+// --- the tool, end to end ------------------------------------------------------
+
+class AssetgenRun : public ::testing::Test {
+protected:
+    int run(const std::string& atlases, const std::string& text) {
+        std::string cmd = std::string("'") + SDL_TEST_ASSETGEN + "' --atlases '" + atlases + "' --text '" + text +
+                          "' --out '" + out.path() + "' > '" + out.path() + "/log' 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log() const {
+        std::ifstream in(out.path() + "/log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string fixtures = std::string(SDL_TEST_SOURCE_DIR) + "/fixtures";
+    sdltest::TempDir out;
+};
+
+TEST_F(AssetgenRun, WritesAnAtlasAndADictionaryTheEngineReads) {
+    ASSERT_EQ(run(fixtures + "/atlases", fixtures + "/text"), 0) << log();
+
+    auto saved = engine::FileUtils::instance().searchPaths();
+    engine::FileUtils::instance().setSearchPaths({out.path() + "/"});
+    auto& frames = engine::SpriteFrameCache::instance();
+    ASSERT_TRUE(frames.loadAtlas("demo.plist"));
+    engine::SpriteFrame* coin = frames.findFrame("图标_金币.png");
+    engine::SpriteFrame* panel = frames.findFrame("panel.png");
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(coin->originalSize(), (engine::Size{40, 40}));
+    EXPECT_EQ(panel->rect().size, (engine::Size{300, 90}));
+    EXPECT_GE(coin->texture(), 0) << "the sheet exists";
+
+    // The box is the frame's own colour just inside its outline.
+    SDL_Surface* raw = IMG_Load((out.path() + "/demo.png").c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* sheet = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    engine::Rect r = panel->rect();
+    const auto* p = static_cast<const std::uint8_t*>(sheet->pixels) +
+                    static_cast<int>(r.origin.y + 4) * sheet->pitch + static_cast<int>(r.origin.x + 4) * 4;
+    Rgb expected = frameColor("panel.png");
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{expected.r, expected.g, expected.b, 255}));
+    SDL_FreeSurface(sheet);
+
+    auto dict = engine::parsePlist(*engine::FileUtils::readPath(out.path() + "/zh_Language.plist"));
+    ASSERT_TRUE(dict);
+    const engine::PlistValue* demo = dict->get("Demo");
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->get("title")->asString(), "机关 & <盒子>");
+    EXPECT_EQ(demo->get("two_lines")->asString(), "第一行\n第二行");
+    EXPECT_EQ(demo->get("with_equals")->asString(), "a = b");
+
+    frames.unloadAtlas("demo.plist");
+    engine::FileUtils::instance().setSearchPaths(saved);
+}
+
+TEST_F(AssetgenRun, ABadManifestFailsTheRunAndLeavesTheLastPackAlone) {
+    sdltest::TempDir src;
+    std::filesystem::create_directories(src.path() + "/atlases");
+    std::ofstream(src.path() + "/atlases/ui.txt") << "ok.png 10 10\n";
+    std::ofstream(src.path() + "/atlases/old.txt") << "old.png 10 10\n";
+    ASSERT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 0) << log();
+    auto before = *engine::FileUtils::readPath(out.path() + "/ui.plist");
+
+    std::ofstream(src.path() + "/atlases/ui.more.txt") << "ok.png 12 12\nbad.png 0 4\n";
+    EXPECT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 1);
+    EXPECT_THAT(log(), HasSubstr("ui.more.txt:1"));
+    EXPECT_THAT(log(), HasSubstr("ui.more.txt:2"));
+    EXPECT_EQ(*engine::FileUtils::readPath(out.path() + "/ui.plist"), before);
+
+    // A manifest that is gone takes its generated files with it.
+    std::filesystem::remove(src.path() + "/atlases/ui.more.txt");
+    std::filesystem::remove(src.path() + "/atlases/old.txt");
+    ASSERT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 0) << log();
+    EXPECT_FALSE(std::filesystem::exists(out.path() + "/old.plist"));
+    EXPECT_FALSE(std::filesystem::exists(out.path() + "/old.png"));
+    EXPECT_TRUE(std::filesystem::exists(out.path() + "/ui.png"));
+}
+
+} // namespace

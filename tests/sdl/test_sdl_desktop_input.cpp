@@ -1,0 +1,243 @@
+// The desktop's input mapping and host, without a window: SDL events in,
+// phone input and host behaviour out.
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/WindowInput.h"
+
+#include "engine/platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using desktop::TouchPhase;
+using desktop::WindowInput;
+
+namespace {
+
+struct Event {
+    TouchPhase phase;
+    std::vector<std::intptr_t> ids;
+    std::vector<float> xs, ys;
+};
+
+struct Recorder : desktop::InputSink {
+    void touches(TouchPhase phase, int n, const std::intptr_t ids[], const float xs[], const float ys[]) override {
+        events.push_back({phase, {ids, ids + n}, {xs, xs + n}, {ys, ys + n}});
+    }
+    void acceleration(double x, double y, double z, double) override { samples.push_back({x, y, z}); }
+    void backKey() override { ++backs; }
+    void menuKey() override { ++menus; }
+    std::vector<Event> events;
+    std::vector<std::array<double, 3>> samples;
+    int backs = 0, menus = 0;
+};
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+    }
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetModState(KMOD_NONE);
+        input.setSurface(670, 320, 1340, 640); // a high-density screen: 2 pixels per point
+    }
+    void TearDown() override { SDL_SetModState(KMOD_NONE); }
+    Recorder sink;
+    WindowInput input{sink};
+};
+
+TEST_F(InputTest, TheLeftMouseIsFingerZeroInSurfacePixels) {
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+    input.handle(mouse(SDL_MOUSEMOTION, 110, 60));
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 120, 70));
+    input.handle(mouse(SDL_MOUSEMOTION, 130, 80)); // no button: not a touch
+    ASSERT_EQ(sink.events.size(), 3u);
+    TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sink.events[i].phase, phases[i]);
+        EXPECT_EQ(sink.events[i].ids, (std::vector<std::intptr_t>{0}));
+        EXPECT_FLOAT_EQ(sink.events[i].xs[0], 200.0f + 20 * i);
+        EXPECT_FLOAT_EQ(sink.events[i].ys[0], 100.0f + 20 * i);
+    }
+}
+
+TEST_F(InputTest, CtrlAddsASecondFingerMirroredAboutTheCentre) {
+    SDL_SetModState(KMOD_LCTRL);
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].ids, (std::vector<std::intptr_t>{0, WindowInput::kMirrorFinger}));
+    EXPECT_FLOAT_EQ(sink.events[0].xs[1], 1340 - 200);
+    EXPECT_FLOAT_EQ(sink.events[0].ys[1], 640 - 100);
+    EXPECT_EQ(input.activeFingers(), 2u);
+
+    // Releasing Ctrl mid-drag lifts the mirrored finger only; pressing it again puts it back.
+    SDL_SetModState(KMOD_NONE);
+    input.handle(key(SDL_KEYUP, SDLK_LCTRL));
+    ASSERT_EQ(sink.events.size(), 2u);
+    EXPECT_EQ(sink.events[1].phase, TouchPhase::Ended);
+    EXPECT_EQ(sink.events[1].ids, (std::vector<std::intptr_t>{WindowInput::kMirrorFinger}));
+    input.handle(mouse(SDL_MOUSEMOTION, 110, 50));
+    EXPECT_EQ(sink.events.back().ids, (std::vector<std::intptr_t>{0}));
+    SDL_SetModState(KMOD_LCTRL);
+    input.handle(key(SDL_KEYDOWN, SDLK_LCTRL));
+    EXPECT_EQ(sink.events.back().phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(sink.events.back().xs[0], 1340 - 220);
+    input.handle(mouse(SDL_MOUSEBUTTONUP, 110, 50));
+    EXPECT_EQ(sink.events.back().ids.size(), 2u);
+    EXPECT_EQ(input.activeFingers(), 0u);
+}
+
+TEST_F(InputTest, TouchScreenFingersAreTheirOwnAndSynthesisedMiceAreIgnored) {
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 3;
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.25f;
+    input.handle(f);
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));
+    f.type = SDL_FINGERUP;
+    input.handle(f);
+    ASSERT_EQ(sink.events.size(), 2u);
+    EXPECT_EQ(sink.events[0].ids[0], WindowInput::kFirstTouchFinger + 3);
+    EXPECT_FLOAT_EQ(sink.events[0].xs[0], 670);
+    EXPECT_FLOAT_EQ(sink.events[0].ys[0], 160);
+    EXPECT_EQ(sink.events[1].phase, TouchPhase::Ended);
+}
+
+TEST_F(InputTest, FocusLossCancelsEveryFingerWhereItWas) {
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 1;
+    f.tfinger.x = 0.1f;
+    f.tfinger.y = 0.1f;
+    input.handle(f);
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.handle(focus);
+    ASSERT_EQ(sink.events.back().phase, TouchPhase::Cancelled);
+    EXPECT_EQ(sink.events.back().ids.size(), 2u);
+    EXPECT_FLOAT_EQ(sink.events.back().xs[1], 134);
+    EXPECT_EQ(input.activeFingers(), 0u);
+}
+
+TEST_F(InputTest, HeldArrowsTiltFurtherAndReleaseReturnsFlat) {
+    input.handle(key(SDL_KEYDOWN, SDLK_RIGHT));
+    input.handle(key(SDL_KEYDOWN, SDLK_UP));
+    input.frame(0.1, 0);
+    input.frame(0.1, 0);
+    ASSERT_EQ(sink.samples.size(), 2u);
+    EXPECT_NEAR(sink.samples[1][0], 0.4, 1e-9);
+    EXPECT_NEAR(sink.samples[1][1], 0.4, 1e-9);
+    EXPECT_NEAR(sink.samples[1][2], -std::sqrt(1 - 0.32), 1e-9);
+    for (int i = 0; i < 20; ++i) input.frame(0.1, 0);
+    EXPECT_DOUBLE_EQ(sink.samples.back()[0], WindowInput::kMaxTilt);
+
+    input.handle(key(SDL_KEYUP, SDLK_RIGHT));
+    input.handle(key(SDL_KEYDOWN, SDLK_LEFT)); // the other way starts from flat
+    input.frame(0.1, 0);
+    EXPECT_NEAR(sink.samples.back()[0], -0.2, 1e-9);
+    input.handle(key(SDL_KEYUP, SDLK_LEFT));
+    input.handle(key(SDL_KEYUP, SDLK_UP));
+    input.frame(0.1, 0);
+    EXPECT_EQ(sink.samples.back(), (std::array<double, 3>{0, 0, -1}));
+    EXPECT_FALSE(input.isTilted());
+}
+
+TEST_F(InputTest, SShakesForHalfASecondThenTheDeviceLiesFlat) {
+    input.handle(key(SDL_KEYDOWN, SDLK_s));
+    for (int i = 0; i < 40; ++i) input.frame(1.0 / 60, 0);
+    EXPECT_GT(sink.samples[0][0], 1.5);
+    EXPECT_LT(sink.samples[1][0], -1.5);
+    EXPECT_EQ(sink.samples.back(), (std::array<double, 3>{0, 0, -1}));
+}
+
+TEST_F(InputTest, BackAndMenuKeysWithoutRepeats) {
+    input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    input.handle(key(SDL_KEYDOWN, SDLK_ESCAPE, true));
+    input.handle(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    input.handle(key(SDL_KEYDOWN, SDLK_F1));
+    EXPECT_FALSE(input.handle(key(SDL_KEYDOWN, SDLK_q)));
+    EXPECT_EQ(sink.backs, 2);
+    EXPECT_EQ(sink.menus, 1);
+}
+
+// --- the desktop host --------------------------------------------------------------
+
+double fakeNow = 0;
+double now() { return fakeNow; }
+
+struct Answers : desktop::DesktopHost::Boxes {
+    void message(SDL_Window*, const std::string& title, const std::string& text) override {
+        shown.push_back(title + "|" + text);
+    }
+    bool confirm(SDL_Window*, const std::string& title, const std::string& text) override {
+        shown.push_back("?" + title + "|" + text);
+        return yes;
+    }
+    bool yes = false;
+    std::vector<std::string> shown;
+};
+
+TEST(DesktopHost, RequestsAreLoggedAndToastedForAWhile) {
+    desktop::DesktopHost host;
+    desktop::DesktopNativeCalls calls(host, &now);
+    engine::LogCapture logs;
+    fakeNow = 10;
+    EXPECT_TRUE(calls.callStaticVoid("com.velmorin.utils.JniUtils", "callJni", "(Ljava/lang/String;)V",
+                                     {std::string("{\"func\":\"share\"}")}));
+    EXPECT_TRUE(logs.contains("callJni"));
+    ASSERT_EQ(host.toasts(11).size(), 1u);
+    EXPECT_NE(host.toasts(11).front().text.find("JniUtils.callJni"), std::string::npos);
+    EXPECT_TRUE(host.toasts(10 + desktop::DesktopHost::kToastSeconds).empty());
+
+    EXPECT_FALSE(calls.callStaticVoid("com.velmorin.utils.JniUtils", "callJni", "(Ljava/lang/String;)V", {7}))
+        << "arguments that do not fit the signature name no method";
+    EXPECT_TRUE(logs.contains("refused"));
+}
+
+TEST(DesktopHost, TheExitConfirmationQuitsOnlyOnYes) {
+    desktop::DesktopHost host;
+    desktop::DesktopNativeCalls calls(host, &now);
+    Answers answers;
+    host.setBoxes(&answers);
+    for (bool yes : {false, true}) {
+        answers.yes = yes;
+        host.queueMessage("saved", "note");
+        EXPECT_TRUE(calls.callStaticVoid(desktop::DesktopNativeCalls::kExitClass, desktop::DesktopNativeCalls::kExitMethod,
+                                         "(Ljava/lang/String;Ljava/lang/String;Z)V",
+                                         {std::string("退出"), std::string("确定退出游戏吗？"), true}));
+        EXPECT_TRUE(host.toasts(0).empty()) << "the exit box is a box, not a toast";
+        EXPECT_EQ(host.showPending(nullptr), yes);
+        EXPECT_FALSE(host.hasPending());
+    }
+    EXPECT_EQ(answers.shown, (std::vector<std::string>{"note|saved", "?退出|确定退出游戏吗？", "note|saved",
+                                                       "?退出|确定退出游戏吗？"}));
+}
+
+} // namespace

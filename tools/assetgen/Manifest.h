@@ -1,0 +1,61 @@
+// Reading the hand-written sources of the development pack.
+//
+// Atlas manifests: assets/atlases/NAME.txt and NAME.PART.txt all add frames to
+// atlas NAME (the file name up to its first dot). A line is
+// `frame-name WIDTH HEIGHT` with whole positive sizes in design points; blank
+// lines and lines starting with '#' are skipped.
+//
+// Text sections: assets/text/SECTION.txt is section SECTION of the text
+// dictionary. A line is `key = value`: the value runs to the end of the line,
+// both sides are trimmed, "\n" in a value is a line break and "\\" a
+// backslash.
+//
+// Rules: every problem is reported as "file:line: what" and collected, so one
+// run names all of them; a frame repeated within an atlas (in the same file or
+// across its fragments) and a key repeated within a section are errors that
+// point at both places. Results keep the order the files and lines were read,
+// files sorted by name, so the generated pack is the same on every machine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct FrameSpec {
+    std::string name;
+    int width = 0, height = 0;
+    std::string where; // "file:line" of its definition
+};
+
+struct AtlasSpec {
+    std::string name;
+    std::vector<std::string> sources; // manifest files, sorted
+    std::vector<FrameSpec> frames;
+};
+
+struct TextEntry {
+    std::string key, value;
+};
+
+struct TextSection {
+    std::string name;
+    std::vector<TextEntry> entries;
+};
+
+// The atlas a manifest file name belongs to ("UIResoure.menus.txt" → "UIResoure"),
+// or "" when the name is not a manifest name.
+std::string atlasNameOf(const std::string& fileName);
+
+// Parses manifest `text` read from `path` into `atlas`; problems go to `errors`.
+void parseAtlasManifest(const std::string& path, const std::string& text, AtlasSpec& atlas,
+                        std::vector<std::string>& errors);
+void parseTextSection(const std::string& path, const std::string& text, TextSection& section,
+                      std::vector<std::string>& errors);
+
+// Every *.txt in `dir`, grouped into atlases / one section per file. A missing
+// directory is an empty list (a pack may have no texts yet).
+std::vector<AtlasSpec> readAtlases(const std::string& dir, std::vector<std::string>& errors);
+std::vector<TextSection> readTextSections(const std::string& dir, std::vector<std::string>& errors);
+
+} // namespace assetgen

@@ -1,0 +1,130 @@
+#include "tools/assetgen/SheetPainter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace assetgen {
+
+namespace {
+
+std::uint32_t fnv1a(const std::string& s) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+Rgb hsv(float h, float s, float v) {
+    float c = v * s;
+    float hp = h / 60.0f;
+    float x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
+    float r = 0, g = 0, b = 0;
+    if (hp < 1) r = c, g = x;
+    else if (hp < 2) r = x, g = c;
+    else if (hp < 3) g = c, b = x;
+    else if (hp < 4) g = x, b = c;
+    else if (hp < 5) r = x, b = c;
+    else r = c, b = x;
+    float m = v - c;
+    auto to8 = [&](float f) { return static_cast<std::uint8_t>(std::lround((f + m) * 255)); };
+    return {to8(r), to8(g), to8(b)};
+}
+
+Uint32 mapRgb(SDL_Surface* s, Rgb c) { return SDL_MapRGBA(s->format, c.r, c.g, c.b, 255); }
+
+void fill(SDL_Surface* s, int x, int y, int w, int h, Uint32 colour) {
+    SDL_Rect r{x, y, w, h};
+    SDL_FillRect(s, &r, colour);
+}
+
+} // namespace
+
+Rgb frameColor(const std::string& name) {
+    std::uint32_t h = fnv1a(name);
+    float hue = static_cast<float>(h % 360);
+    float sat = 0.35f + static_cast<float>((h >> 9) % 36) / 100.0f;
+    float val = 0.62f + static_cast<float>((h >> 17) % 30) / 100.0f;
+    return hsv(hue, sat, val);
+}
+
+SheetPainter::SheetPainter(const std::string& fontPath, int fontIndex) : fontIndex_(fontIndex) {
+    if (fontPath.empty() || (!TTF_WasInit() && TTF_Init() != 0)) return;
+    fontPath_ = fontPath;
+    if (!font(12)) fontPath_.clear();
+}
+
+SheetPainter::~SheetPainter() {
+    for (auto& [_, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+_TTF_Font* SheetPainter::font(int pointSize) {
+    auto it = fonts_.find(pointSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), pointSize, fontIndex_);
+    fonts_[pointSize] = f;
+    return f;
+}
+
+bool SheetPainter::paint(const AtlasSpec& atlas, const Sheet& sheet, const std::string& path, std::string& error) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sheet.width, sheet.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = std::string("cannot create a ") + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                " surface: " + SDL_GetError();
+        return false;
+    }
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+
+    for (std::size_t i = 0; i < atlas.frames.size(); ++i) {
+        const FrameSpec& f = atlas.frames[i];
+        const Placement& p = sheet.placements[i];
+        Rgb base = frameColor(f.name);
+        Rgb edge{static_cast<std::uint8_t>(base.r / 2), static_cast<std::uint8_t>(base.g / 2),
+                 static_cast<std::uint8_t>(base.b / 2)};
+        int border = std::min({2, f.width / 4, f.height / 4});
+        fill(s, p.x, p.y, f.width, f.height, mapRgb(s, border > 0 ? edge : base));
+        if (border > 0) fill(s, p.x + border, p.y + border, f.width - 2 * border, f.height - 2 * border, mapRgb(s, base));
+
+        int innerW = f.width - 2 * border - 2, innerH = f.height - 2 * border - 2;
+        if (!hasFont() || innerW < 8 || innerH < 6) continue;
+        int points = std::clamp(innerH / 3, 9, 20);
+        TTF_Font* tf = font(points);
+        if (!tf) continue;
+        float lum = 0.299f * base.r + 0.587f * base.g + 0.114f * base.b;
+        SDL_Color ink = lum > 140 ? SDL_Color{25, 25, 25, 255} : SDL_Color{250, 250, 250, 255};
+        SDL_Surface* text = TTF_RenderUTF8_Blended(tf, f.name.c_str(), ink);
+        if (!text) continue;
+        float scale = std::min({1.0f, static_cast<float>(innerW) / text->w, static_cast<float>(innerH) / text->h});
+        int w = static_cast<int>(text->w * scale), h = static_cast<int>(text->h * scale);
+        if (h >= 5 && w >= 4) {
+            SDL_Rect dst{p.x + (f.width - w) / 2, p.y + (f.height - h) / 2, w, h};
+            SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+            if (scale < 1.0f) SDL_BlitScaled(text, nullptr, s, &dst);
+            else SDL_BlitSurface(text, nullptr, s, &dst);
+        }
+        SDL_FreeSurface(text);
+    }
+
+    std::string tmp = path + ".tmp";
+    bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
+    if (!ok) error = std::string("cannot write ") + tmp + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    if (ok) {
+        std::error_code ec;
+        std::filesystem::rename(tmp, path, ec);
+        if (ec) {
+            error = "cannot rename " + tmp + " to " + path + ": " + ec.message();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace assetgen
