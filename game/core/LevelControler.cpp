@@ -6,6 +6,7 @@
 #include "game/framework/GameSceneTemplate.h"
 
 #include "game/levels/GameSceneFTo.h"
+#include "game/menus/GameSceneFinal.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ const LevelEntry kLevels[] = {
     {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
     {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
     {48, "Level_12", &makeLevel<GameSceneTemplate>, "conver_who_idea.png"},
-    {49, "GameSceneFinal", &makeLevel<GameSceneTemplate>, "coming-soon.png"},
+    {49, "GameSceneFinal", &makeLevel<GameSceneFinal>, "coming-soon.png"},
 };
 
 const char* const kOtherCover = "conver_maximum.png";

@@ -189,7 +189,10 @@ void GameScene::hideMenu() {
         setMenuLayer(nullptr);
         menu->removeFromParent(true);
     }
-    resume();
+    // The back key can open the pause menu over the strategy dialog; the level
+    // stays paused until that dialog is closed too (it resumes on leaving).
+    PanelLayer* hud = getPanelLayer();
+    if (!hud || !hud->getRaidersLayer()) resume();
     setMenuIsShow(false);
 }
 

@@ -104,7 +104,6 @@ protected:
     void runScene(engine::Scene* scene, const char* what);
 
 private:
-
     engine::RefPtr<engine::SpriteBatchNode> actors_;
     engine::RefPtr<ModalLayer4Menu> menuLayer_;
     engine::RefPtr<PanelLayer> panelLayer_;

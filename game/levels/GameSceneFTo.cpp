@@ -80,8 +80,9 @@ bool GameSceneFTo::touchBegan(engine::Touch* touch) {
         return engine::seq(engine::repeat(swell, 3), engine::call([this] { callEffect(); }),
                            Utils::createFramesAnimate(0.4f, 0.3f, 5, "explosions02.png", "explosions01.png"));
     };
+    // A scene whose building stopped after the left firecracker has no right one.
     firecrackerLeft_->runAction(engine::seq(swellAndBurst(), engine::call([this] { gameOverAnimation(); })));
-    firecrackerRight_->runAction(swellAndBurst());
+    if (firecrackerRight_) firecrackerRight_->runAction(swellAndBurst());
     return true;
 }
 

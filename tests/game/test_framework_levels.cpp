@@ -2,6 +2,7 @@
 // lose flows with progress, coins and the comment prompt, text keys, the keys
 // and what leaving a level leaves behind.
 #include "engine/platform/Log.h"
+#include "engine/scene/Sprite.h"
 #include "game/framework/GameSceneTemplate.h"
 #include "game/framework/ModalLayer4GameOver.h"
 #include "game/levels/GameSceneFTo.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 using frameworktest::FrameworkFixture;
 
@@ -266,6 +268,16 @@ TEST_F(WinLoseTest, TheTemplateIsWonByATapAndLeadsToLevelOne) {
     EXPECT_STREQ(level()->className(), "GameSceneFTo");
 }
 
+// "Next" goes to the following tag: after the last level that is the final scene.
+TEST_F(WinLoseTest, NextAfterTheLastLevelIsTheFinalScene) {
+    run(sceneWith(TestLevel::create(48)));
+    level()->gameWin(nullptr, nullptr);
+    level()->getPGameWin()->toNext();
+    frames(1);
+    EXPECT_EQ(LevelControler::shareControler()->getCurrentLevelTag(), 49);
+    EXPECT_STREQ(level() ? level()->className() : "", LevelControler::levelClassName(49));
+}
+
 TEST_F(WinLoseTest, LostDialogCountsOneDeathAndRewardsEveryTenth) {
     struct Case {
         int deathsBefore;
@@ -284,4 +296,50 @@ TEST_F(WinLoseTest, LostDialogCountsOneDeathAndRewardsEveryTenth) {
         EXPECT_EQ(std::count(labels.begin(), labels.end(), "死满10次，送你5金币!"), c.redLine ? 1 : 0);
         engine::Director::instance().reset();
     }
+}
+
+using FrameworkLevelOneTest = FrameworkFixture;
+
+namespace {
+
+// The teaching hints on level 1's sprite batch.
+std::vector<engine::Node*> teachingHints(GameScene* level) {
+    std::vector<engine::Node*> out;
+    engine::SpriteFrame* hint = engine::SpriteFrameCache::instance().findFrame("teaching.png");
+    if (level && level->getActors())
+        for (engine::Node* child : level->getActors()->children())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->spriteFrame() == hint)
+                out.push_back(sprite);
+    return out;
+}
+
+} // namespace
+
+// One hint every 8 s, each replacing the last, and still after the level was lost.
+TEST_F(FrameworkLevelOneTest, TheHintComesEvery8sOneAtATimeAlsoAfterTheEnd) {
+    run(LevelControler::shareControler()->getSceneByTag(1));
+    frames(8 * 60 - 3);
+    EXPECT_TRUE(teachingHints(level()).empty());
+    frames(4);
+    ASSERT_EQ(teachingHints(level()).size(), 1u);
+    engine::RefPtr<engine::Node> first(teachingHints(level())[0]);
+
+    level()->gameOver(nullptr, "Level_FTo,over_Text_1");
+    frames(8 * 60);
+    ASSERT_EQ(teachingHints(level()).size(), 1u);
+    EXPECT_NE(teachingHints(level())[0], first.get());
+    EXPECT_EQ(first->parent(), nullptr);
+}
+
+// A missing picture stops the scene building at that object: without the right
+// firecracker the left one still loses the level, and there is no hint timer.
+TEST_F(FrameworkLevelOneTest, AScenePartlyBuiltStillPlaysWhatItHas) {
+    engine::SpriteFrameCache::instance().removeFrame("firecracker01.png");
+    run(LevelControler::shareControler()->getSceneByTag(1));
+    tap(centre() + engine::Vec2{-321, 0});
+    level()->onAcceleration({0, 0.9, 0, 0});
+    frames(10 * 60);
+    EXPECT_EQ(countChildren(level(), "ModalLayer4GameOver"), 1);
+    EXPECT_EQ(level()->getPGameWin(), nullptr);
+    EXPECT_TRUE(teachingHints(level()).empty());
 }
