@@ -11,7 +11,7 @@
 //
 // Budget: the engine frame costs at most 3× the baseline per sprite, and the
 // cost per sprite stays flat from 100 to 100,000 sprites (linear in count).
-// Read "ns/sprite" for both.
+// Read "per_sprite" for both.
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/resources/SpriteFrame.h"
@@ -33,11 +33,11 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kPhase = 0.5; // every component of the loop lasts 0.5 s
 constexpr int kPhases = 7;
 
+// "per_sprite" reads as time per sprite per frame (e.g. 90ns).
 void reportPerSprite(benchmark::State& state, std::int64_t sprites) {
     state.SetItemsProcessed(state.iterations() * sprites);
-    state.counters["ns/sprite"] =
-        benchmark::Counter(static_cast<double>(sprites) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sprite"] = benchmark::Counter(
+        static_cast<double>(sprites), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 FiniteTimeAction* spriteLoop() {

@@ -1,9 +1,9 @@
 #include "engine/actions/ActionManager.h"
 
+#include "engine/platform/Log.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace engine {
 
@@ -18,21 +18,21 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { clear(); }
 
 ActionManager::Entry* ActionManager::entryOf(const Node* target) const {
-    for (const auto& e : entries_)
-        if (e->target == target && !e->dead) return e.get();
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 void ActionManager::add(Action* action, Node* target) {
     if (!action || !target) return;
     if (action->target()) {
-        std::fprintf(stderr, "[engine] runAction: the action is already running; use copy() for a second target\n");
+        log("runAction: the action is already running on a node; use copy() for a second target");
         return;
     }
     Entry* e = entryOf(target);
     if (!e) {
         entries_.push_back(std::make_unique<Entry>(Entry{target, {}}));
         e = entries_.back().get();
+        index_[target] = e;
     }
     action->retain();
     e->actions.push_back(action);
@@ -41,35 +41,25 @@ void ActionManager::add(Action* action, Node* target) {
 }
 
 void ActionManager::remove(Action* action) {
-    if (!action) return;
-    for (auto& e : entries_) {
-        if (e->dead) continue;
-        for (Action*& slot : e->actions) {
-            if (slot != action) continue;
-            slot = nullptr;
-            action->stop();
-            action->release();
-            if (!ticking_) collect();
-            return;
-        }
-    }
+    if (!action || !action->target()) return;
+    Entry* e = entryOf(action->target());
+    if (!e) return;
+    auto slot = std::find(e->actions.begin(), e->actions.end(), action);
+    if (slot == e->actions.end()) return;
+    *slot = nullptr;
+    dirty_ = true;
+    action->stop();
+    action->release();
+    if (!ticking_) collect();
 }
 
 void ActionManager::removeByTag(int tag, Node* target) {
-    Entry* e = entryOf(target);
-    if (!e) return;
-    for (Action* a : e->actions)
-        if (a && a->getTag() == tag) {
-            remove(a);
-            return;
-        }
+    if (Action* a = byTag(tag, target)) remove(a);
 }
 
-namespace {
 // Stops and lets go of every action of an entry; the slots stay (null) so a
 // pass that is stepping this entry keeps its indices.
-template <class Entry>
-void stopEvery(Entry& e) {
+void ActionManager::kill(Entry& e) {
     for (Action*& slot : e.actions) {
         if (!slot) continue;
         Action* a = slot;
@@ -78,13 +68,15 @@ void stopEvery(Entry& e) {
         a->release();
     }
     e.dead = true;
+    dirty_ = true;
+    auto it = index_.find(e.target);
+    if (it != index_.end() && it->second == &e) index_.erase(it);
 }
-} // namespace
 
 void ActionManager::removeAll(Node* target) {
     Entry* e = entryOf(target);
     if (!e) return;
-    stopEvery(*e);
+    kill(*e);
     if (!ticking_) collect();
 }
 
@@ -111,13 +103,23 @@ std::size_t ActionManager::totalCount() const {
 }
 
 void ActionManager::clear() {
-    for (auto& e : entries_) stopEvery(*e);
+    for (auto& e : entries_) kill(*e);
     if (!ticking_) collect();
 }
 
+// Runs only after something was removed, so a frame in which every action
+// keeps running costs no extra pass over the targets.
 void ActionManager::collect() {
-    for (auto& e : entries_) std::erase(e->actions, nullptr);
-    std::erase_if(entries_, [](const auto& e) { return e->dead || e->actions.empty(); });
+    if (!dirty_) return;
+    dirty_ = false;
+    for (auto& e : entries_) {
+        std::erase(e->actions, nullptr);
+        if (!e->dead && e->actions.empty()) {
+            e->dead = true;
+            index_.erase(e->target);
+        }
+    }
+    std::erase_if(entries_, [](const auto& e) { return e->dead; });
 }
 
 void ActionManager::tick(double dt) {
@@ -136,12 +138,13 @@ void ActionManager::tick(double dt) {
             a->step(dt);
             if (e->actions[j] == a && a->isDone()) {
                 e->actions[j] = nullptr;
+                dirty_ = true;
                 a->stop();
                 a->release(); // the manager's reference
             }
             a->release();
         }
-        // Releasing the target may destroy it, which marks its entry dead.
+        // Releasing the target may destroy it, which kills its entry.
         target->release();
     }
     ticking_ = false;

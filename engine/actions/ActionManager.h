@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -42,11 +43,14 @@ private:
     struct Entry;
     Entry* entryOf(const Node* target) const;
     bool isFresh(const Action* a) const;
+    void kill(Entry& e);
     void collect();
 
     std::vector<const Action*> fresh_; // started during the running pass
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_; // in the order targets got their first action
+    std::unordered_map<const Node*, Entry*> index_; // live entries only
     bool ticking_ = false;
+    bool dirty_ = false; // a slot was emptied or an entry killed since the last collect
 };
 
 } // namespace engine

@@ -3,11 +3,11 @@
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/Log.h"
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace engine {
@@ -45,11 +45,11 @@ void Node::addChild(Node* child, int z, int tag) { insertChild(child, z, tag); }
 
 void Node::insertChild(Node* child, int z, int tag) {
     if (!child) {
-        std::fprintf(stderr, "[engine] addChild: null child ignored\n");
+        log("addChild: a null child is ignored");
         return;
     }
     if (child->parent_) {
-        std::fprintf(stderr, "[engine] addChild: the child already has a parent; ignored\n");
+        log("addChild: the child already has a parent; ignored");
         return;
     }
     child->retain();
@@ -134,16 +134,41 @@ void Node::setUserObject(Ref* object) {
 
 // --- geometry ------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
-void Node::setContentSize(Size size) { contentSize_ = size; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+    transformDirty_ = true;
+}
+void Node::setScale(float s) {
+    scaleX_ = scaleY_ = s;
+    transformDirty_ = true;
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+    transformDirty_ = true;
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+    transformDirty_ = true;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+}
+void Node::setAnchorPoint(Vec2 anchor) {
+    anchor_ = anchor;
+    transformDirty_ = true;
+}
+void Node::setContentSize(Size size) {
+    contentSize_ = size;
+    transformDirty_ = true;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+    transformDirty_ = true;
+}
 
 AffineTransform Node::nodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
     // Clockwise rotation in a y-up space, scale about the anchor, then move
     // the anchor to the position (or the lower-left corner, for nodes that
     // ignore the anchor for positioning).
@@ -159,6 +184,8 @@ AffineTransform Node::nodeToParentTransform() const {
     Vec2 pos = ignoreAnchor_ ? position_ + ap : position_;
     t.tx = pos.x - (t.a * ap.x + t.c * ap.y);
     t.ty = pos.y - (t.b * ap.x + t.d * ap.y);
+    transform_ = t;
+    transformDirty_ = false;
     return t;
 }
 

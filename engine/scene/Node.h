@@ -218,6 +218,8 @@ protected:
     void insertChild(Node* child, int z, int tag);
     void detachChild(Node* child, bool cleanup);
 
+    // The geometry fields below are written only through the setters, which
+    // keep the cached node-to-parent transform current.
     std::vector<Node*> children_;
     mutable std::vector<Node*> sorted_; // drawing order cache
     mutable bool sortDirty_ = false;
@@ -240,6 +242,8 @@ protected:
     std::intptr_t userData_ = 0;
     Ref* userObject_ = nullptr;
     GridEffect grid_;
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
 };
 
 } // namespace engine

@@ -8,9 +8,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/resources/SpriteFrameCache.h"
-#include "game/app/PlaceholderScene.h"
 #include "game/core/GameConfig.h"
 #include "game/core/VoiceUtil.h"
+#include "game/menus/MainScene.h"
+#include "game/menus/StartShowScene.h"
 
 #include <ctime>
 
@@ -57,8 +58,8 @@ bool GameApplication::shouldShowPromotion() {
 engine::Scene* GameApplication::createFirstScene() {
     // Both candidates are built before the choice; the one not chosen is
     // autoreleased and goes at the end of the frame.
-    engine::Scene* promotion = StartupPlaceholder::scene("StartShowScene");
-    engine::Scene* mainMenu = StartupPlaceholder::scene("MainScene");
+    engine::Scene* promotion = StartShowScene::scene();
+    engine::Scene* mainMenu = MainScene::scene();
     GameConfig* config = GameConfig::shareConfig();
     engine::log("----%d,%d,%d", config->getIsShowGameKey() ? 1 : 0, config->getIsHadEnterShowGameKey(),
                 config->getIsHidden() ? 1 : 0);

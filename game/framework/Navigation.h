@@ -1,10 +1,5 @@
 // The scenes a level leaves to: one function per target, so that the level
-// base does not depend on how the menus are built.
-//
-// Each picks the real menu scene when its header is part of the tree
-// (game/menus/MainScene.h, game/menus/LevelSelectorScene.h) and otherwise the
-// shell's start-up placeholder standing in for it, which is deliberately not
-// named after the menu it replaces.
+// base and its dialogs do not depend on how the menus are built.
 #pragma once
 
 #include "engine/scene/Layer.h"

@@ -12,6 +12,7 @@
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 #include "game/framework/GameScene.h"
+#include "game/menus/ShareLayer.h"
 
 using engine::Vec2;
 
@@ -77,7 +78,11 @@ void PanelLayer::initLayer() {
     messageNode->setPosition({W - 200, H - 200});
     addChild(messageNode, 0);
 
-    // The share control's place (z 100) stays empty until the share panel exists.
+    if (ShareLayer* share = ShareLayer::create()) {
+        share->setMode(ShareLayer::kModeLevel);
+        setShareLayer(share);
+        addChild(share, 100);
+    }
 
     engine::Menu* buttons = engine::Menu::create();
     buttons->setPosition({0, 0});

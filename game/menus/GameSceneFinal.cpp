@@ -84,7 +84,8 @@ void GameSceneFinal::initScene() {
         cheers->setPosition(C + Vec2{330, 0});
         addChild(cheers);
     }
-    if (engine::Label* deaths = engine::Label::create(deathText(GameConfig::shareConfig()->getDeadCount()), kFont, 40)) {
+    if (engine::Label* deaths =
+            engine::Label::create(deathText(GameConfig::shareConfig()->getDeadCount()), kFont, 40)) {
         deaths->setPosition(C + Vec2{-330, 0});
         addChild(deaths);
     }

@@ -93,8 +93,8 @@ void MainScene::onCreateMenu() {
 
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition({0, 0});
-    if (auto* play = button("play-2.png", "play-2.png", C + Vec2{0, -96},
-                            [this](engine::Ref* s) { menuChapterCallback(s); }))
+    if (auto* play =
+            button("play-2.png", "play-2.png", C + Vec2{0, -96}, [this](engine::Ref* s) { menuChapterCallback(s); }))
         menu->addChild(play);
     if (auto* head = button("start_manhead01.png", "start_manhead01.png", C + Vec2{110, 183},
                             [this](engine::Ref* s) { menuInformationCallback(s); })) {

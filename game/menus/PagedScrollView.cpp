@@ -138,8 +138,11 @@ void PagedScrollView::onScrollEnd(float) {
 }
 
 bool PagedScrollView::touchBegan(engine::Touch* touch) {
-    touchStartOffset_ = getContentOffset();
-    return engine::ScrollView::touchBegan(touch);
+    const Vec2 offset = getContentOffset();
+    // A second finger is refused and must not move the first one's start.
+    if (!engine::ScrollView::touchBegan(touch)) return false;
+    touchStartOffset_ = offset;
+    return true;
 }
 
 void PagedScrollView::touchMoved(engine::Touch* touch) { engine::ScrollView::touchMoved(touch); }
@@ -155,7 +158,8 @@ void PagedScrollView::touchEnded(engine::Touch* touch) {
     // Keep the view alive: the delegate may replace the scene.
     engine::RefPtr<PagedScrollView> self(this);
     const int page = pageUnder(end);
-    if (PagedScrollViewDelegate* delegate = pagedDelegate()) delegate->scrollViewClick(end, tapPoint, getPage(page), page);
+    if (PagedScrollViewDelegate* delegate = pagedDelegate())
+        delegate->scrollViewClick(end, tapPoint, getPage(page), page);
     // A touch that lands during a snap stops the snap's animation; a tap then
     // must not leave the view between two pages.
     if (getContentOffset() != offsetOfPage(curPage_) && !isAnimatingOffset()) scrollToPage(curPage_);

@@ -51,9 +51,9 @@ bool StartShowScene::init() {
         title->setPosition(C + Vec2{0, 45});
         addChild(title, 0, kTitleTag);
     }
-    if (engine::Label* subtitle = engine::Label::create("最新手游！等你来战！", kFont, 35, {420, 100},
-                                                        engine::TextHAlignment::Center,
-                                                        engine::TextVAlignment::Center)) {
+    if (engine::Label* subtitle =
+            engine::Label::create("最新手游！等你来战！", kFont, 35, {420, 100}, engine::TextHAlignment::Center,
+                                  engine::TextVAlignment::Center)) {
         subtitle->setColor(kTextColour);
         subtitle->setPosition(C + Vec2{62, -27});
         addChild(subtitle, 0, kSubtitleTag);

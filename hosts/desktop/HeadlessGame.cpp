@@ -13,36 +13,14 @@
 #include <utility>
 #include <vector>
 
-// The menus arrive after the rest of the game; until each is there, `start`
-// says so instead of running something else in its place.
-#if __has_include("game/menus/MainScene.h")
-#include "game/menus/MainScene.h"
-#define TRICKBOX_HAS_MAIN_SCENE 1
-#endif
-#if __has_include("game/menus/LevelSelectorScene.h")
-#include "game/menus/LevelSelectorScene.h"
-#define TRICKBOX_HAS_SELECTOR_SCENE 1
-#endif
-#if __has_include("game/menus/AboutScene.h")
 #include "game/menus/AboutScene.h"
-#define TRICKBOX_HAS_ABOUT_SCENE 1
-#endif
-#if __has_include("game/menus/GameSceneFinal.h")
 #include "game/menus/GameSceneFinal.h"
-#define TRICKBOX_HAS_FINAL_SCENE 1
-#endif
-#if __has_include("game/menus/StartShowScene.h")
+#include "game/menus/LevelSelectorScene.h"
+#include "game/menus/MainScene.h"
 #include "game/menus/StartShowScene.h"
-#define TRICKBOX_HAS_PROMOTION_SCENE 1
-#endif
 
 namespace trickbox::headless {
 namespace {
-
-bool missing(std::string* why, const char* what) {
-    if (why) *why = std::string(what) + " is not available in this build yet";
-    return false;
-}
 
 // A singleton that exists in this build but could not be created.
 bool unavailable(std::string* why, const char* what) {
@@ -77,41 +55,11 @@ void shutdown() { trickbox::shutdown(); }
 engine::Scene* makeScene(replay::StartTarget target, int levelTag, std::string* why) {
     switch (target) {
     case replay::StartTarget::Level: return LevelControler::shareControler()->getSceneByTag(levelTag);
-    case replay::StartTarget::Menu:
-#ifdef TRICKBOX_HAS_MAIN_SCENE
-        return MainScene::scene();
-#else
-        missing(why, "the main menu (MainScene)");
-        return nullptr;
-#endif
-    case replay::StartTarget::Selector:
-#ifdef TRICKBOX_HAS_SELECTOR_SCENE
-        return LevelSelectorScene::scene();
-#else
-        missing(why, "the level selector (LevelSelectorScene)");
-        return nullptr;
-#endif
-    case replay::StartTarget::About:
-#ifdef TRICKBOX_HAS_ABOUT_SCENE
-        return AboutScene::scene();
-#else
-        missing(why, "the about scene (AboutScene)");
-        return nullptr;
-#endif
-    case replay::StartTarget::Final:
-#ifdef TRICKBOX_HAS_FINAL_SCENE
-        return GameSceneFinal::scene();
-#else
-        missing(why, "the final scene (GameSceneFinal)");
-        return nullptr;
-#endif
-    case replay::StartTarget::Promotion:
-#ifdef TRICKBOX_HAS_PROMOTION_SCENE
-        return StartShowScene::scene();
-#else
-        missing(why, "the start-up promotion (StartShowScene)");
-        return nullptr;
-#endif
+    case replay::StartTarget::Menu: return MainScene::scene();
+    case replay::StartTarget::Selector: return LevelSelectorScene::scene();
+    case replay::StartTarget::About: return AboutScene::scene();
+    case replay::StartTarget::Final: return GameSceneFinal::scene();
+    case replay::StartTarget::Promotion: return StartShowScene::scene();
     }
     return nullptr;
 }

@@ -83,11 +83,19 @@ int runWindowed(const DesktopOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // real fingers arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // SDL falls back to its invisible "offscreen" and "dummy" video drivers
+    // when there is no display; a window nobody can see is no window, unless
+    // SDL_VIDEODRIVER asked for it.
+    bool init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    const char* driver = init ? SDL_GetCurrentVideoDriver() : nullptr;
+    bool invisible = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+                     !std::getenv("SDL_VIDEODRIVER");
+    if (!init || invisible) {
         std::fprintf(stderr,
                      "trickbox: no display to open a window on (%s). Use --headless --replay FILE, or "
                      "--screenshots DIR to see the scenes.\n",
-                     SDL_GetError());
+                     init ? "only an invisible video driver" : SDL_GetError());
+        if (init) SDL_Quit();
         return 2;
     }
 

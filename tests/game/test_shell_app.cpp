@@ -9,7 +9,6 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
 #include "game/app/HostCallbacks.h"
-#include "game/app/PlaceholderScene.h"
 #include "game/core/GameConfig.h"
 #include "game/core/VoiceUtil.h"
 #include "test_shell_fixture.h"
@@ -64,10 +63,7 @@ TEST_F(AppTest, LaunchConfiguresTheEngineAndShowsTheMainMenuOnAFreshInstall) {
     EXPECT_TRUE(log.contains("level_image.plist"));
     EXPECT_TRUE(log.contains("----0,0,1"));
 
-    auto* first = dynamic_cast<StartupPlaceholder*>(topLayer());
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(topClass(), "StartupPlaceholder");
-    EXPECT_EQ(first->standsFor(), "MainScene");
+    EXPECT_EQ(topClass(), "MainScene");
     EXPECT_EQ(config()->getScore(), 300);
 }
 
@@ -108,9 +104,7 @@ TEST_F(AppTest, ThePromotionRunsFirstOnlyWhenEnabledUnhiddenAndNotStarted) {
         store->flush();
         if (k.hostClearsHidden) trickbox::host::setIsHidden(false); // a host that calls before the launch
         launch();
-        auto* first = dynamic_cast<StartupPlaceholder*>(topLayer());
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->standsFor(), k.promotion ? "StartShowScene" : "MainScene");
+        EXPECT_EQ(topClass(), k.promotion ? "StartShowScene" : "MainScene");
         trickbox::shutdown();
     }
 }
@@ -348,7 +342,7 @@ TEST_F(AppTest, ShutdownEndsTheProcessStateAndTheNextStartReadsTheStore) {
     launch();
     EXPECT_EQ(config()->getScore(), 180);
     EXPECT_TRUE(config()->getIsHidden());
-    EXPECT_EQ(topClass(), "StartupPlaceholder");
+    EXPECT_EQ(topClass(), "MainScene");
     trickbox::shutdown();
     EXPECT_TRUE(hookRan);
     hookRan = false;

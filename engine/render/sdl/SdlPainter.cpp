@@ -224,14 +224,12 @@ void SdlPainter::drawQuad(const DrawCommand& cmd, const Reveal* reveal) {
 
 SDL_Texture* SdlPainter::atlasTexture(int id) {
     if (id < 0) return nullptr;
-    if (static_cast<std::size_t>(id) >= atlases_.size()) atlases_.resize(static_cast<std::size_t>(id) + 1);
-    Atlas& a = atlases_[static_cast<std::size_t>(id)];
-    if (a.texture || a.failed) return a.texture;
+    auto index = static_cast<std::size_t>(id);
+    if (index < atlases_.size() && (atlases_[index].texture || atlases_[index].failed)) return atlases_[index].texture;
     const std::string& path = TextureCache::instance().path(id);
-    if (path.empty()) {
-        a.failed = true; // the texture cache has said why
-        return nullptr;
-    }
+    if (path.empty()) return nullptr; // not a texture of the cache, which has said why
+    if (index >= atlases_.size()) atlases_.resize(index + 1);
+    Atlas& a = atlases_[index];
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         log("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());

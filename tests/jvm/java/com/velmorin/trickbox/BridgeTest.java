@@ -59,23 +59,18 @@ public final class BridgeTest {
         check(storeHas(store, "int key_score 305"), "addShareScore(5) on a fresh install stores key_score 305");
 
         String scene = NativeDebug.runningSceneName();
-        check(!scene.isEmpty(), "a scene runs after the start (got \"" + scene + "\")");
-        if (scene.equals("MainScene")) {
-            NativeBridge.nativeKeyBack();
-            frames(2);
-            if (dialogClassPresent) {
-                check(dialogs().equals(List.of(EXIT_DIALOG)),
-                        "the main menu's back key shows the exit dialog (got " + dialogs() + ")");
-            }
-            // The feedback button sits at (W - 145, 55) in design points; surface pixels run top-down.
-            tap(WIDTH - 145, HEIGHT - 55);
-            frames(2);
-            check(JniUtils.requests().contains(FEEDBACK_REQUEST),
-                    "the feedback button sends " + FEEDBACK_REQUEST + " (got " + JniUtils.requests() + ")");
-        } else {
-            System.out.println("note: the first scene is \"" + scene
-                    + "\", not the main menu; the back-key and request checks need the main menu");
+        check(scene.equals("MainScene"), "the main menu runs after the start (got \"" + scene + "\")");
+        NativeBridge.nativeKeyBack();
+        frames(2);
+        if (dialogClassPresent) {
+            check(dialogs().equals(List.of(EXIT_DIALOG)),
+                    "the main menu's back key shows the exit dialog (got " + dialogs() + ")");
         }
+        // The feedback button sits at (W - 145, 55) in design points; surface pixels run top-down.
+        tap(WIDTH - 145, HEIGHT - 55);
+        frames(2);
+        check(JniUtils.requests().contains(FEEDBACK_REQUEST),
+                "the feedback button sends " + FEEDBACK_REQUEST + " (got " + JniUtils.requests() + ")");
 
         // Bad input from the host is refused without harm.
         NativeBridge.nativeTouchesBegin(new int[] {1, 2}, new float[] {10}, new float[] {10, 20});

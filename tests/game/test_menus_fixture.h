@@ -1,0 +1,86 @@
+// The menus in a boxed game process: the framework's fixture (recording
+// backends, framework frames, a small dictionary) plus the frames of the
+// menus' own manifests at their manifest sizes, and a private writable
+// directory for the screenshot.
+#pragma once
+
+#include "engine/platform/Audio.h"
+#include "engine/resources/FileUtils.h"
+#include "test_framework_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace menustest {
+
+inline void addMenuFrames() {
+    const std::filesystem::path atlases = std::filesystem::path(__FILE__).parent_path() / "../../assets/atlases";
+    for (const char* manifest : {"UIResoure.menus.txt", "level_image.menus.txt"}) {
+        std::ifstream in(atlases / manifest);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            std::string name;
+            float w = 0, h = 0;
+            if (!(fields >> name >> w >> h)) continue;
+            engine::SpriteFrameCache::instance().addFrame(
+                name, engine::SpriteFrame::create(-1, engine::Rect(0, 0, w, h), false, {}, engine::Size(w, h)));
+        }
+    }
+}
+
+class MenusFixture : public frameworktest::FrameworkFixture {
+protected:
+    void SetUp() override {
+        FrameworkFixture::SetUp();
+        addMenuFrames();
+        previousWritable_ = engine::FileUtils::instance().writablePath();
+        engine::FileUtils::instance().setWritablePath((dir / "data").string());
+    }
+
+    void TearDown() override {
+        engine::FileUtils::instance().setWritablePath(previousWritable_);
+        FrameworkFixture::TearDown();
+    }
+
+    // The running scene's top layer as T (null when it is something else).
+    template <class T> static T* top() {
+        engine::Scene* s = running();
+        return s && !s->children().empty() ? dynamic_cast<T*>(s->children().front()) : nullptr;
+    }
+
+    static const char* topClass() {
+        engine::Scene* s = running();
+        return s && !s->children().empty() ? s->children().front()->className() : "";
+    }
+
+    // Effects that really played (not muted away) since the last clearEvents().
+    int audible(const std::string& file) const {
+        const auto& events = audio->events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const engine::AudioEvent& e) {
+            return e.op == "playEffect" && e.file == file && e.applied;
+        }));
+    }
+
+    // JSON requests the host received, in order.
+    std::vector<std::string> requests() const {
+        std::vector<std::string> out;
+        for (const engine::NativeCall& call : host->calls())
+            if (call.method == "callJni" && !call.args.empty())
+                if (auto* s = std::get_if<std::string>(&call.args.front())) out.push_back(*s);
+        return out;
+    }
+
+    std::filesystem::path screenshot() const { return dir / "data" / "share.png"; }
+
+private:
+    std::string previousWritable_;
+};
+
+} // namespace menustest
