@@ -12,7 +12,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/NativeCalls.h"
-#include "engine/render/NullRenderBackend.h"
+#include "engine/render/sdl/FontLibrary.h"
+#include "engine/render/sdl/TtfMeasuringBackend.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LabelAtlas.h"
@@ -173,7 +174,9 @@ private:
     // was there before.
     engine::VirtualClock* clock_ = nullptr;
     engine::RecordingAudioEngine* audio_ = nullptr;
-    engine::NullRenderBackend backend_;
+    // Records what is drawn and measures labels with the real fonts, so a hit
+    // test on a label behaves as in the window.
+    engine::TtfMeasuringBackend backend_;
     std::unique_ptr<engine::Clock> previousClock_;
     std::unique_ptr<engine::AudioEngine> previousAudio_;
     std::unique_ptr<engine::NativeCalls> previousCalls_;
@@ -323,6 +326,9 @@ int Runner::run(const replay::Script& script) {
                                  .add("width", options_.width)
                                  .add("height", options_.height)
                                  .add("host", !options_.noHost));
+        // Fonts resolve anew for every run, so each run's trace carries the
+        // same font lines whatever ran before it in this process.
+        engine::FontLibrary::instance().clear();
         install();
         for (std::size_t i = 0; i < script.commands.size();) execute(script.commands, i);
     } catch (const ReplayError& e) {
@@ -506,6 +512,7 @@ void Runner::launch(bool implicit) {
     director.setTimeSource([] { return engine::platform::clock().monotonicSeconds(); });
     trace_.emit("launch", trace::Fields().add("implicit", implicit));
     configureSearchPaths(options_.assetsDir);
+
     surfaceCreated(options_.width, options_.height);
     launched_ = true;
     lastScene_ = nullptr;

@@ -13,12 +13,8 @@
 #include <string>
 #include <string_view>
 
-#ifdef TRICKBOX_HAVE_WINDOW
-#include "hosts/desktop/Window.h"
-#endif
-#ifdef TRICKBOX_HAVE_SCREENSHOTS
 #include "hosts/desktop/Screenshots.h"
-#endif
+#include "hosts/desktop/Window.h"
 
 namespace {
 
@@ -155,21 +151,7 @@ int main(int argc, char** argv) {
     }
     if (options.dataDir.empty()) options.dataDir = engine::FileUtils::defaultWritablePath();
 
-    if (!options.screenshotsDir.empty()) {
-#ifdef TRICKBOX_HAVE_SCREENSHOTS
-        return runScreenshots(options);
-#else
-        std::cerr << "trickbox: --screenshots is not available: this build has no screenshot support "
-                     "(hosts/desktop/Screenshots.cpp)\n";
-        return kUsageError;
-#endif
-    }
+    if (!options.screenshotsDir.empty()) return runScreenshots(options);
     if (options.headless) return runHeadless(options);
-#ifdef TRICKBOX_HAVE_WINDOW
     return runWindowed(options);
-#else
-    std::cerr << "trickbox: this build has no window (hosts/desktop/Window.cpp); "
-                 "use --headless --replay FILE\n";
-    return kUsageError;
-#endif
 }
