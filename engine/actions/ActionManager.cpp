@@ -50,7 +50,6 @@ void ActionManager::remove(Action* action) {
     dirty_ = true;
     action->stop();
     action->release();
-    if (!ticking_) collect();
 }
 
 void ActionManager::removeByTag(int tag, Node* target) {
@@ -77,7 +76,6 @@ void ActionManager::removeAll(Node* target) {
     Entry* e = entryOf(target);
     if (!e) return;
     kill(*e);
-    if (!ticking_) collect();
 }
 
 Action* ActionManager::byTag(int tag, const Node* target) const {
@@ -107,8 +105,9 @@ void ActionManager::clear() {
     if (!ticking_) collect();
 }
 
-// Runs only after something was removed, so a frame in which every action
-// keeps running costs no extra pass over the targets.
+// Drops emptied slots and dead entries. It runs with the next tick, and only
+// after something was removed, so neither a frame in which every action keeps
+// running nor removing many nodes one by one costs a pass over every target.
 void ActionManager::collect() {
     if (!dirty_) return;
     dirty_ = false;
@@ -123,6 +122,7 @@ void ActionManager::collect() {
 }
 
 void ActionManager::tick(double dt) {
+    collect();
     ticking_ = true;
     const std::size_t entryCount = entries_.size();
     for (std::size_t i = 0; i < entryCount; ++i) {

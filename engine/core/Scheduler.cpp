@@ -42,9 +42,8 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
 Scheduler::TargetTimers* Scheduler::timersOf(const Node* target) const {
-    for (const auto& t : targets_)
-        if (t->target == target && !t->dead) return t.get();
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 Scheduler::Timer* Scheduler::findTimer(const Node* target, Selector fn, const std::string& key) const {
@@ -62,6 +61,7 @@ void Scheduler::addUpdate(Node* target, int priority) {
     auto u = std::make_unique<Update>(Update{target, priority, ++updateOrder_});
     if (ticking_) {
         pendingUpdates_.push_back(std::move(u));
+        dirty_ = true;
         return;
     }
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), u,
@@ -72,11 +72,13 @@ void Scheduler::addUpdate(Node* target, int priority) {
 void Scheduler::removeUpdate(Node* target) {
     auto drop = [&](std::vector<std::unique_ptr<Update>>& list) {
         for (auto& u : list)
-            if (u->target == target) u->dead = true;
+            if (u->target == target && !u->dead) {
+                u->dead = true;
+                dirty_ = true;
+            }
     };
     drop(updates_);
     drop(pendingUpdates_);
-    if (!ticking_) collect();
 }
 
 bool Scheduler::hasUpdate(const Node* target) const {
@@ -93,8 +95,10 @@ void Scheduler::addTimer(Node* target, std::unique_ptr<Timer> timer) {
     if (!tt) {
         targets_.push_back(std::make_unique<TargetTimers>(TargetTimers{target, {}}));
         tt = targets_.back().get();
+        index_[target] = tt;
     }
     timer->fresh = ticking_;
+    if (ticking_) dirty_ = true; // collect() clears the fresh mark after the tick
     tt->timers.push_back(std::move(timer));
 }
 
@@ -132,13 +136,17 @@ void Scheduler::schedule(Node* target, std::function<void(float)> fn, const std:
 }
 
 void Scheduler::unschedule(Node* target, Selector fn) {
-    if (Timer* t = findTimer(target, fn, {})) t->dead = true;
-    if (!ticking_) collect();
+    if (Timer* t = findTimer(target, fn, {})) {
+        t->dead = true;
+        dirty_ = true;
+    }
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
-    if (Timer* t = findTimer(target, nullptr, key)) t->dead = true;
-    if (!ticking_) collect();
+    if (Timer* t = findTimer(target, nullptr, key)) {
+        t->dead = true;
+        dirty_ = true;
+    }
 }
 
 bool Scheduler::isScheduled(const Node* target, Selector fn) const { return findTimer(target, fn, {}) != nullptr; }
@@ -148,10 +156,11 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAll(Node* target) {
-    for (auto& tt : targets_) {
-        if (tt->target != target) continue;
+    if (TargetTimers* tt = timersOf(target)) {
         tt->dead = true;
         for (auto& t : tt->timers) t->dead = true;
+        index_.erase(target);
+        dirty_ = true;
     }
     removeUpdate(target);
 }
@@ -161,8 +170,10 @@ void Scheduler::clear() {
         tt->dead = true;
         for (auto& t : tt->timers) t->dead = true;
     }
+    index_.clear();
     for (auto& u : updates_) u->dead = true;
     for (auto& u : pendingUpdates_) u->dead = true;
+    dirty_ = true;
     if (!ticking_) collect();
 }
 
@@ -174,7 +185,12 @@ std::size_t Scheduler::timerCount() const {
     return n;
 }
 
+// Drops what was unscheduled, merges updates added during a tick and clears
+// the fresh marks. It runs around each tick and only after a change, so
+// unscheduling many nodes one by one costs no pass over every target.
 void Scheduler::collect() {
+    if (!dirty_) return;
+    dirty_ = false;
     std::erase_if(updates_, [](const auto& u) { return u->dead; });
     std::erase_if(pendingUpdates_, [](const auto& u) { return u->dead; });
     for (auto& u : pendingUpdates_) {
@@ -185,15 +201,19 @@ void Scheduler::collect() {
     pendingUpdates_.clear();
     for (auto& tt : targets_) {
         std::erase_if(tt->timers, [](const auto& t) { return t->dead; });
-        if (!ticking_)
-            for (auto& t : tt->timers) t->fresh = false;
+        for (auto& t : tt->timers) t->fresh = false;
+        if (!tt->dead && tt->timers.empty()) {
+            tt->dead = true;
+            index_.erase(tt->target);
+        }
     }
-    std::erase_if(targets_, [](const auto& tt) { return tt->dead || tt->timers.empty(); });
+    std::erase_if(targets_, [](const auto& tt) { return tt->dead; });
 }
 
 // --- the tick ------------------------------------------------------------------
 
 void Scheduler::tick(double dt) {
+    collect();
     ticking_ = true;
     if (systemTick_) systemTick_(dt);
 
@@ -229,7 +249,10 @@ void Scheduler::tick(double dt) {
             t->elapsed = 0;
             t->delayPending = false;
             ++t->fired;
-            if (t->repeat != kRepeatForever && t->fired > t->repeat) t->dead = true;
+            if (t->repeat != kRepeatForever && t->fired > t->repeat) {
+                t->dead = true;
+                dirty_ = true;
+            }
             if (t->selector)
                 (target->*(t->selector))(static_cast<float>(firedWith));
             else {

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -79,8 +80,10 @@ private:
     std::vector<std::unique_ptr<Update>> updates_;
     std::vector<std::unique_ptr<Update>> pendingUpdates_;
     std::uint64_t updateOrder_ = 0;
-    std::vector<std::unique_ptr<TargetTimers>> targets_;
+    std::vector<std::unique_ptr<TargetTimers>> targets_; // in the order first scheduled
+    std::unordered_map<const Node*, TargetTimers*> index_; // live targets only
     bool ticking_ = false;
+    bool dirty_ = false; // something to collect
 };
 
 } // namespace engine

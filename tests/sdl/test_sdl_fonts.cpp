@@ -59,8 +59,11 @@ TEST_F(FontTest, LinesWrapAtSpacesBetweenWideGlyphsAndInsideLongWords) {
         TextLayout l = fonts.layout(c.text, "", 20, c.box);
         EXPECT_EQ(l.lines.size(), c.lines) << c.text << " in " << c.box;
         EXPECT_FLOAT_EQ(l.size.height, line * static_cast<float>(c.lines)) << c.text;
-        for (const auto& ln : l.lines)
-            if (c.box > 0 && ln.text.size() > 3) EXPECT_LE(ln.width, c.box + 0.01f) << c.text << ": " << ln.text;
+        for (const auto& ln : l.lines) {
+            if (c.box > 0 && ln.text.size() > 3) {
+                EXPECT_LE(ln.width, c.box + 0.01f) << c.text << ": " << ln.text;
+            }
+        }
         EXPECT_TRUE(l.realFont);
     }
     EXPECT_EQ(fonts.layout("word word", "", 20, word * 1.5f).lines[0].text, "word") << "the breaking space is dropped";
