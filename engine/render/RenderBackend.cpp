@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -17,39 +18,6 @@ constexpr float kNarrowAdvance = 0.5f;
 constexpr float kLineHeight = 1.2f;
 constexpr float kFitSlack = 1e-4f; // lets a line that fits exactly stay one line
 
-bool isWide(char32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
-           (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
-           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
-           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
-}
-
-// Length in bytes of the UTF-8 sequence at text[i] and its code point; a
-// malformed byte counts as one narrow replacement character.
-std::size_t decodeUtf8(const std::string& text, std::size_t i, char32_t& cp) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(i);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > text.size()) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    if (len == 1) {
-        cp = c;
-        return 1;
-    }
-    char32_t v = c & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            cp = 0xFFFD;
-            return 1;
-        }
-        v = (v << 6) | (byte(i + k) & 0x3F);
-    }
-    cp = v;
-    return len;
-}
-
 // A piece of a paragraph that wraps as a whole: a run of narrow non-space
 // characters, one space, or one wide glyph.
 struct Unit {
@@ -63,9 +31,9 @@ std::vector<Unit> splitUnits(const std::string& para, float fontSize) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < para.size();) {
         char32_t cp;
-        std::size_t len = decodeUtf8(para, i, cp);
-        float advance = isWide(cp) ? fontSize : kNarrowAdvance * fontSize;
-        Unit::Kind kind = cp == U' ' ? Unit::Space : isWide(cp) ? Unit::Wide : Unit::Word;
+        std::size_t len = utf8::decode(para, i, cp);
+        float advance = utf8::isWide(cp) ? fontSize : kNarrowAdvance * fontSize;
+        Unit::Kind kind = cp == U' ' ? Unit::Space : utf8::isWide(cp) ? Unit::Wide : Unit::Word;
         if (kind != Unit::Word || units.empty() || units.back().kind != Unit::Word)
             units.push_back(Unit{kind, {}, 0, {}});
         Unit& u = units.back();

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -24,11 +25,11 @@
 
 namespace frameworktest {
 
-// Registers every frame of the manifests the framework ships, by name and
-// size, so sprites and buttons have their real hit boxes.
-inline void addManifestFrames() {
+// Registers every frame of the given manifests (assets/atlases/NAME) by name
+// and size, so sprites and buttons have their real hit boxes.
+inline void addManifestFrames(std::initializer_list<const char*> manifests) {
     const std::filesystem::path atlases = std::filesystem::path(__FILE__).parent_path() / "../../assets/atlases";
-    for (const char* manifest : {"UIResoure.framework.txt", "f_to.txt", "shutdown.txt"}) {
+    for (const char* manifest : manifests) {
         std::ifstream in(atlases / manifest);
         std::string line;
         while (std::getline(in, line)) {
@@ -47,7 +48,7 @@ class FrameworkFixture : public shelltest::ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        addManifestFrames();
+        addManifestFrames({"UIResoure.framework.txt", "f_to.txt", "shutdown.txt"});
         writeResource(Utils::kDictionaryFile,
                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                       "<key>Common</key><dict>"

@@ -18,28 +18,11 @@
 
 namespace menustest {
 
-inline void addMenuFrames() {
-    const std::filesystem::path atlases = std::filesystem::path(__FILE__).parent_path() / "../../assets/atlases";
-    for (const char* manifest : {"UIResoure.menus.txt", "level_image.menus.txt"}) {
-        std::ifstream in(atlases / manifest);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            std::string name;
-            float w = 0, h = 0;
-            if (!(fields >> name >> w >> h)) continue;
-            engine::SpriteFrameCache::instance().addFrame(
-                name, engine::SpriteFrame::create(-1, engine::Rect(0, 0, w, h), false, {}, engine::Size(w, h)));
-        }
-    }
-}
-
 class MenusFixture : public frameworktest::FrameworkFixture {
 protected:
     void SetUp() override {
         FrameworkFixture::SetUp();
-        addMenuFrames();
+        frameworktest::addManifestFrames({"UIResoure.menus.txt", "level_image.menus.txt"});
         previousWritable_ = engine::FileUtils::instance().writablePath();
         engine::FileUtils::instance().setWritablePath((dir / "data").string());
     }
