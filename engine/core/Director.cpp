@@ -10,8 +10,10 @@
 namespace engine {
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed: node destructors reach the director, and static
+    // destruction order would otherwise decide whether it still exists.
+    static Director* director = new Director;
+    return *director;
 }
 
 Director::Director() {

@@ -5,8 +5,8 @@
 namespace engine {
 
 NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
+    static NotificationCenter* center = new NotificationCenter; // never destroyed, like the director
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* owner, const std::string& name, std::function<void(void*)> fn) {

@@ -139,11 +139,16 @@ void MainScene::menuFeedbackCallback(engine::Ref*) {
     CommonInterface::feedback();
 }
 
-void MainScene::menuControlMusicCallback(engine::Ref*) {
+void MainScene::menuControlMusicCallback(engine::Ref* sender) {
     GameConfig* config = GameConfig::shareConfig();
+    // The two halves are flushed one after the other, so a store can hold
+    // only the music muted; the toggle then switched to "off" while the sound
+    // is about to come on, and must show what the switch really is.
+    auto* toggle = dynamic_cast<engine::MenuItemToggle*>(sender);
     if (!config->getIsMute4Effect() && !config->getIsMute4BackgroundMusic()) {
         config->setIsMute4BackgroundMusic(true);
         config->setIsMute4Effect(true);
+        if (toggle) toggle->setSelectedIndex(1);
         VoiceUtil::pauseBackgroundMusic();
         VoiceUtil::pauseAllEffect();
         // Silent: the switch is already off.
@@ -152,6 +157,7 @@ void MainScene::menuControlMusicCallback(engine::Ref*) {
     }
     config->setIsMute4BackgroundMusic(false);
     config->setIsMute4Effect(false);
+    if (toggle) toggle->setSelectedIndex(0);
     // A level may have left the engine paused.
     engine::Director::instance().resume();
     config->setIsPause(false);

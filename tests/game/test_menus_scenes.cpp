@@ -79,6 +79,8 @@ TEST_F(MainMenuTest, TheSoundSwitchStartsFromTheStoredFlagAndMovesBothHalves) {
         toggle->activate();
         EXPECT_EQ(config->getIsMute4Effect(), c.mutedAfter);
         EXPECT_EQ(config->getIsMute4BackgroundMusic(), c.mutedAfter);
+        // The picture follows the switch, also from a store that held only one half.
+        EXPECT_EQ(toggle->getSelectedIndex(), c.mutedAfter ? 1u : 0u);
         EXPECT_EQ(flushedInt("key_b_effect"), c.mutedAfter ? 1 : 0);
         EXPECT_EQ(flushedInt("key_b_background_music"), c.mutedAfter ? 1 : 0);
         EXPECT_EQ(audible("common_click3.mp3"), c.clicksHeard);

@@ -94,8 +94,10 @@ bool hasExtension(const std::string& name) {
 } // namespace
 
 FontLibrary& FontLibrary::instance() {
-    static FontLibrary library;
-    return library;
+    // Never destroyed: SDL_ttf may be shut down before static destruction, so
+    // open fonts are left to the end of the process rather than closed late.
+    static FontLibrary* library = new FontLibrary;
+    return *library;
 }
 
 FontLibrary::FontLibrary() {
@@ -103,11 +105,7 @@ FontLibrary::FontLibrary() {
     if (!ttfReady_) log("text: SDL_ttf cannot start (%s); labels use the fallback metric", TTF_GetError());
 }
 
-FontLibrary::~FontLibrary() {
-    // The process is ending; SDL_ttf may already be shut down by then, so the
-    // fonts are left to the operating system rather than closed late.
-    fonts_.clear();
-}
+FontLibrary::~FontLibrary() { clear(); }
 
 void FontLibrary::clear() {
     if (TTF_WasInit())
