@@ -79,6 +79,10 @@ bool DesktopHost::Boxes::confirm(SDL_Window* window, const std::string& title, c
 
 bool DesktopNativeCalls::callStaticVoid(const std::string& className, const std::string& method,
                                         const std::string& signature, const std::vector<engine::NativeArg>& args) {
+    if (noHost_) {
+        engine::log("host: no host (--no-host); %s.%s not found", className.c_str(), method.c_str());
+        return false;
+    }
     std::string why;
     if (!engine::nativeArgsMatchSignature(signature, args, &why)) {
         engine::log("host: %s.%s%s refused: %s", className.c_str(), method.c_str(), signature.c_str(), why.c_str());
@@ -86,8 +90,10 @@ bool DesktopNativeCalls::callStaticVoid(const std::string& className, const std:
     }
     std::string described = describeArgs(args);
     engine::log("host: %s.%s(%s)", className.c_str(), method.c_str(), described.c_str());
-    if (className == kExitClass && method == kExitMethod && args.size() >= 2) {
-        host_.queueExitConfirmation(std::get<std::string>(args[0]), std::get<std::string>(args[1]));
+    const std::string* title = args.size() >= 2 ? std::get_if<std::string>(&args[0]) : nullptr;
+    const std::string* message = args.size() >= 2 ? std::get_if<std::string>(&args[1]) : nullptr;
+    if (className == kExitClass && method == kExitMethod && title && message) {
+        host_.queueExitConfirmation(*title, *message);
         return true;
     }
     std::string shortClass = className.substr(className.rfind('.') == std::string::npos ? 0 : className.rfind('.') + 1);

@@ -7,6 +7,8 @@
 //  - The exit confirmation (JavaExitUtils.showTipDialog) becomes a real
 //    yes/no box; answering yes asks the window to quit.
 //  - The engine's message box is an SDL message box.
+//  - With noHost (--no-host) every call is refused, as on a machine without a
+//    phone host: logged, not found, nothing shown.
 // Boxes are modal, so the game must not wait inside a call for them: they are
 // queued and shown by the window between frames (showPending).
 #pragma once
@@ -66,13 +68,15 @@ public:
     static constexpr const char* kExitClass = "com.velmorin.utils.JavaExitUtils";
     static constexpr const char* kExitMethod = "showTipDialog";
 
-    DesktopNativeCalls(DesktopHost& host, double (*now)()) : host_(host), now_(now) {}
+    DesktopNativeCalls(DesktopHost& host, double (*now)(), bool noHost = false)
+        : host_(host), now_(now), noHost_(noHost) {}
     bool callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
                         const std::vector<engine::NativeArg>& args) override;
 
 private:
     DesktopHost& host_;
     double (*now_)();
+    bool noHost_;
 };
 
 // "a", true, 3 → `"a", true, 3` for logs and toasts.

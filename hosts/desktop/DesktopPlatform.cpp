@@ -23,7 +23,7 @@ bool DesktopPlatform::install(const DesktopOptions& options, DesktopHost& host, 
     std::string storePath = files.writableFilePath(kStoreFile);
     previousStore_ = engine::platform::setKeyValueStore(std::make_unique<engine::FileKeyValueStore>(storePath));
     previousAudio_ = engine::platform::setAudio(engine::SdlMixerAudioEngine::create());
-    previousCalls_ = engine::platform::setNativeCalls(std::make_unique<DesktopNativeCalls>(host, now));
+    previousCalls_ = engine::platform::setNativeCalls(std::make_unique<DesktopNativeCalls>(host, now, options.noHost));
     previousBoxes_ = engine::setMessageBoxSink([&host](const std::string& text, const std::string& title) {
         engine::log("message box: %s / %s", title.c_str(), text.c_str());
         host.queueMessage(text, title);

@@ -18,7 +18,8 @@ struct DesktopOptions {
     std::string tracePath;  // --trace FILE; empty: standard output
     bool noHost = false;    // --no-host: every host lookup fails
     std::string assetsDir;  // --assets DIR: real art found before the development pack
-    std::string dataDir;    // --data-dir DIR; always set: the XDG data folder by default
+    std::string dataDir;    // --data-dir DIR; the window: the XDG data folder by default,
+                            // a replay: a fresh temporary folder (main.cpp)
     int width = 1340;       // --size WxH: the surface in pixels
     int height = 640;
     std::string screenshotsDir; // --screenshots DIR

@@ -7,6 +7,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -24,11 +26,12 @@ const char* kUsage =
     "usage: trickbox [options]\n"
     "  (no options)         play in a window\n"
     "  --headless           no window: fixed 60 frames per second on a virtual clock (needs --replay)\n"
-    "  --replay FILE        play the replay FILE (with --headless: print its JSON-lines trace)\n"
-    "  --trace FILE         write the trace to FILE instead of standard output\n"
+    "  --replay FILE        with --headless: play the replay FILE and print its JSON-lines trace\n"
+    "  --trace FILE         with --headless: write the trace to FILE instead of standard output\n"
     "  --no-host            run without a host: every host lookup fails\n"
     "  --assets DIR         look for resources in DIR before the development pack\n"
-    "  --data-dir DIR       the folder for saved state (default: the XDG data folder, trickbox/)\n"
+    "  --data-dir DIR       the folder for saved state (default: the XDG data folder, trickbox/;\n"
+    "                       with --headless a fresh temporary folder, removed afterwards)\n"
     "  --size WxH           the surface in pixels (default 1340x640)\n"
     "  --screenshots DIR    write screenshots of the game's scenes into DIR\n"
     "  --help               this text\n"
@@ -110,10 +113,15 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
         error = "--headless needs --replay FILE";
         return false;
     }
+    // The window plays no replays; saying so beats opening it and ignoring the file.
+    if (!out.headless && out.screenshotsDir.empty() && (!out.replayPath.empty() || !out.tracePath.empty())) {
+        error = std::string(out.replayPath.empty() ? "--trace" : "--replay") + " needs --headless";
+        return false;
+    }
     return true;
 }
 
-int runHeadless(const DesktopOptions& options) {
+int runReplay(const DesktopOptions& options) {
     trickbox::headless::RunOptions run;
     run.width = options.width;
     run.height = options.height;
@@ -135,6 +143,23 @@ int runHeadless(const DesktopOptions& options) {
     return status;
 }
 
+// A replay presets and writes the store, so by default it plays in a folder
+// of its own: the player's saved game is neither read nor overwritten, and
+// the trace does not depend on what an earlier run left behind.
+int runHeadless(DesktopOptions options) {
+    if (!options.dataDir.empty()) return runReplay(options);
+    char name[] = "/tmp/trickbox-replay-XXXXXX";
+    if (!mkdtemp(name)) {
+        std::cerr << "trickbox: cannot make a temporary data folder; pass --data-dir DIR\n";
+        return kUsageError;
+    }
+    options.dataDir = name;
+    int status = runReplay(options);
+    std::error_code ec;
+    std::filesystem::remove_all(name, ec);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,9 +174,8 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (options.dataDir.empty()) options.dataDir = engine::FileUtils::defaultWritablePath();
-
     if (!options.screenshotsDir.empty()) return runScreenshots(options);
     if (options.headless) return runHeadless(options);
+    if (options.dataDir.empty()) options.dataDir = engine::FileUtils::defaultWritablePath();
     return runWindowed(options);
 }

@@ -2,6 +2,7 @@
 // files it writes as the engine reads them.
 #include "OffscreenFixture.h"
 
+#include "engine/render/sdl/FontLocator.h"
 #include "engine/resources/PropertyList.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "tools/assetgen/Manifest.h"
@@ -9,6 +10,7 @@
 #include "tools/assetgen/SheetPainter.h"
 
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -115,6 +117,44 @@ TEST(AssetgenPacker, FramesThatCannotFitOneSheetAreAnError) {
     for (std::size_t i = 0; i < many.size(); ++i) many[i].name += std::to_string(i);
     EXPECT_FALSE(pack(many, error));
     EXPECT_TRUE(pack({{"one", 1, 1, ""}}, error));
+}
+
+TEST(AssetgenPainter, LongNamesBreakOverLinesToStayLegibleInSmallBoxes) {
+    const engine::FontFile& cjk = engine::systemCjkFont();
+    if (!cjk.found()) GTEST_SKIP() << "no CJK font through fontconfig";
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    TTF_Font* font = TTF_OpenFontIndex(cjk.path.c_str(), 17, cjk.index);
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* name;
+        int w, h;
+        std::size_t lines; // 0: nothing legible fits
+    };
+    const Case cases[] = {
+        {"play.png", 200, 60, 1},
+        {"recommend_game_close_1.png", 52, 52, 3},
+        {"start_manhead01.png", 110, 44, 2},
+        {"图标_金币.png", 34, 34, 2},
+        {"recommend_game_close_1.png", 12, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameLayout layout = layoutName(font, c.name, c.w, c.h);
+        ASSERT_EQ(layout.lines.size(), c.lines);
+        if (layout.lines.empty()) continue;
+        std::string joined;
+        for (const auto& l : layout.lines) joined += l;
+        EXPECT_EQ(joined, c.name) << "no character is lost or repeated";
+        EXPECT_GE(layout.scale * TTF_FontLineSkip(font), kMinLegibleHeight);
+        EXPECT_LE(layout.scale, 1.0f);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, c.name, &w, &h);
+        float oneLine = std::min({1.0f, float(c.w) / w, float(c.h) / TTF_FontLineSkip(font)});
+        if (c.lines > 1) {
+            EXPECT_GT(layout.scale, oneLine * 1.1f) << "breaking the name made it larger";
+        }
+    }
+    TTF_CloseFont(font);
 }
 
 // --- the tool, end to end ------------------------------------------------------

@@ -238,6 +238,26 @@ TEST(DesktopHost, TheExitConfirmationQuitsOnlyOnYes) {
     }
     EXPECT_EQ(answers.shown, (std::vector<std::string>{"note|saved", "?退出|确定退出游戏吗？", "note|saved",
                                                        "?退出|确定退出游戏吗？"}));
+
+    // The exit method under another signature is an ordinary request, not a box.
+    EXPECT_TRUE(calls.callStaticVoid(desktop::DesktopNativeCalls::kExitClass, desktop::DesktopNativeCalls::kExitMethod,
+                                     "(II)V", {1, 2}));
+    EXPECT_FALSE(host.hasPending());
+    EXPECT_EQ(host.toasts(0).size(), 1u);
+}
+
+TEST(DesktopHost, WithoutAHostEveryCallIsRefusedAndNothingShows) {
+    desktop::DesktopHost host;
+    desktop::DesktopNativeCalls calls(host, &now, true);
+    engine::LogCapture logs;
+    EXPECT_FALSE(calls.callStaticVoid("com.velmorin.utils.JniUtils", "callJni", "(Ljava/lang/String;)V",
+                                      {std::string("{}")}));
+    EXPECT_FALSE(calls.callStaticVoid(desktop::DesktopNativeCalls::kExitClass, desktop::DesktopNativeCalls::kExitMethod,
+                                      "(Ljava/lang/String;Ljava/lang/String;Z)V",
+                                      {std::string("a"), std::string("b"), true}));
+    EXPECT_TRUE(host.toasts(0).empty());
+    EXPECT_FALSE(host.hasPending());
+    EXPECT_TRUE(logs.contains("--no-host"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace assetgen {
 
@@ -44,7 +45,54 @@ void fill(SDL_Surface* s, int x, int y, int w, int h, Uint32 colour) {
     SDL_FillRect(s, &r, colour);
 }
 
+int textWidth(TTF_Font* font, const std::string& s) {
+    int w = 0, h = 0;
+    return s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0 ? 0 : w;
+}
+
+// Where a name may be broken: after a separator, before the extension's dot,
+// and around wide (non-ASCII) characters. Byte offsets, ascending.
+std::vector<std::size_t> breakPoints(const std::string& name) {
+    std::vector<std::size_t> points;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        unsigned char prev = static_cast<unsigned char>(name[i - 1]), c = static_cast<unsigned char>(name[i]);
+        if ((c & 0xC0) == 0x80) continue; // inside a UTF-8 sequence
+        bool afterSeparator = prev == '_' || prev == '-' || prev == ' ';
+        if (afterSeparator || c == '.' || c >= 0x80 || prev >= 0x80) points.push_back(i);
+    }
+    return points;
+}
+
 } // namespace
+
+NameLayout layoutName(_TTF_Font* font, const std::string& name, int boxW, int boxH) {
+    int skip = std::max(1, TTF_FontLineSkip(font));
+    std::vector<std::size_t> points = breakPoints(name);
+    NameLayout byCount[3];
+    auto consider = [&](std::vector<std::string> lines) {
+        int widest = 0;
+        for (const std::string& l : lines) widest = std::max(widest, textWidth(font, l));
+        if (widest <= 0) return;
+        int height = skip * static_cast<int>(lines.size());
+        float scale = std::min({1.0f, static_cast<float>(boxW) / widest, static_cast<float>(boxH) / height});
+        NameLayout& best = byCount[lines.size() - 1];
+        if (scale * skip < kMinLegibleHeight || scale <= best.scale) return;
+        best.lines = std::move(lines);
+        best.scale = scale;
+    };
+    consider({name});
+    for (std::size_t a = 0; a < points.size(); ++a) {
+        consider({name.substr(0, points[a]), name.substr(points[a])});
+        for (std::size_t b = a + 1; b < points.size(); ++b)
+            consider({name.substr(0, points[a]), name.substr(points[a], points[b] - points[a]), name.substr(points[b])});
+    }
+    // Fewer lines win unless more lines make the text clearly larger.
+    NameLayout chosen;
+    for (NameLayout& candidate : byCount)
+        if (!candidate.lines.empty() && (chosen.lines.empty() || candidate.scale > chosen.scale * 1.1f))
+            chosen = std::move(candidate);
+    return chosen;
+}
 
 Rgb frameColor(const std::string& name) {
     std::uint32_t h = fnv1a(name);
@@ -99,17 +147,30 @@ bool SheetPainter::paint(const AtlasSpec& atlas, const Sheet& sheet, const std::
         if (!tf) continue;
         float lum = 0.299f * base.r + 0.587f * base.g + 0.114f * base.b;
         SDL_Color ink = lum > 140 ? SDL_Color{25, 25, 25, 255} : SDL_Color{250, 250, 250, 255};
-        SDL_Surface* text = TTF_RenderUTF8_Blended(tf, f.name.c_str(), ink);
-        if (!text) continue;
-        float scale = std::min({1.0f, static_cast<float>(innerW) / text->w, static_cast<float>(innerH) / text->h});
-        int w = static_cast<int>(text->w * scale), h = static_cast<int>(text->h * scale);
-        if (h >= 5 && w >= 4) {
-            SDL_Rect dst{p.x + (f.width - w) / 2, p.y + (f.height - h) / 2, w, h};
-            SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
-            if (scale < 1.0f) SDL_BlitScaled(text, nullptr, s, &dst);
-            else SDL_BlitSurface(text, nullptr, s, &dst);
+        NameLayout layout = layoutName(tf, f.name, innerW, innerH);
+        if (layout.lines.empty()) continue;
+        int skip = std::max(1, TTF_FontLineSkip(tf));
+        int blockW = 1;
+        for (const std::string& line : layout.lines) blockW = std::max(blockW, textWidth(tf, line));
+        SDL_Surface* block =
+            SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32,
+                                           SDL_PIXELFORMAT_RGBA32);
+        if (!block) continue;
+        SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
+        for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+            SDL_Surface* text = TTF_RenderUTF8_Blended(tf, layout.lines[k].c_str(), ink);
+            if (!text) continue;
+            SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
+            SDL_Rect at{(blockW - text->w) / 2, static_cast<int>(k) * skip, text->w, text->h};
+            SDL_BlitSurface(text, nullptr, block, &at);
+            SDL_FreeSurface(text);
         }
-        SDL_FreeSurface(text);
+        int w = static_cast<int>(block->w * layout.scale), h = static_cast<int>(block->h * layout.scale);
+        SDL_Rect dst{p.x + (f.width - w) / 2, p.y + (f.height - h) / 2, w, h};
+        SDL_SetSurfaceBlendMode(block, SDL_BLENDMODE_BLEND);
+        if (layout.scale < 1.0f) SDL_BlitScaled(block, nullptr, s, &dst);
+        else SDL_BlitSurface(block, nullptr, s, &dst);
+        SDL_FreeSurface(block);
     }
 
     std::string tmp = path + ".tmp";

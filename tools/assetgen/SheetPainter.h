@@ -4,8 +4,10 @@
 // The colour comes from a hash of the frame name, so a frame keeps its colour
 // from build to build however the sheet is packed. Names are drawn with the
 // font given to the painter (a CJK-capable one, so Chinese names read); a name
-// wider than its box is scaled down to fit, and boxes too small for legible
-// text stay plain. With no font the boxes are drawn without names.
+// wider than its box is broken over up to three lines (after '_', '-' or a
+// space, before the extension, or between wide characters) when that lets it
+// be drawn larger, and scaled down to fit; boxes too small for legible text
+// stay plain. With no font the boxes are drawn without names.
 #pragma once
 
 #include "tools/assetgen/Manifest.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 struct _TTF_Font;
 
@@ -25,6 +28,18 @@ struct Rgb {
 
 // The fill colour of frame `name`.
 Rgb frameColor(const std::string& name);
+
+// Text lower than this many pixels is not drawn: it would be a smudge.
+inline constexpr float kMinLegibleHeight = 5;
+
+// How a frame's name is written in a box of boxW × boxH pixels with `font`:
+// its lines and the factor the rendered block is scaled by (at most 1).
+// No lines when no layout is legible.
+struct NameLayout {
+    std::vector<std::string> lines;
+    float scale = 0;
+};
+NameLayout layoutName(_TTF_Font* font, const std::string& name, int boxW, int boxH);
 
 class SheetPainter {
 public:
