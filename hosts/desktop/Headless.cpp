@@ -531,7 +531,9 @@ void Runner::relaunch() {
     fingers_.clear();
     lostScene_ = nullptr;
     // A new process: the store is read back from its file (what was not
-    // flushed is gone), and sound and host start from nothing.
+    // flushed is gone), sound and host start from nothing, and the random
+    // generator starts where every run starts.
+    engine::random48::seed(0);
     installProcessBackends();
     launch(false);
 }

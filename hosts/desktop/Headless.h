@@ -4,10 +4,10 @@
 // Rules it guarantees:
 //  - Nothing behind the replay's back: the clock is a VirtualClock that moves
 //    1/60 s per frame (and by `background`), its time of day is set by
-//    `clock`; the random generator is seeded with 0 at the start and by
-//    `seed`; the device language is Chinese whatever the environment says; the
-//    render backend is the null one. One replay gives the same trace, byte for
-//    byte, every time.
+//    `clock`; the random generator is seeded with 0 at the start and at
+//    every relaunch (a new process), and by `seed`; the device language is
+//    Chinese whatever the environment says; the render backend is the null
+//    one. One replay gives the same trace, byte for byte, every time.
 //  - The platform backends are installed before the game starts and put back
 //    when the run ends: a recording audio engine, recording native calls (or,
 //    with noHost, ones whose every lookup fails), a file store in the data

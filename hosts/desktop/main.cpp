@@ -113,6 +113,12 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
         error = "--headless needs --replay FILE";
         return false;
     }
+    // A mistyped art folder would otherwise fall back to the development pack without a word.
+    std::error_code ec;
+    if (!out.assetsDir.empty() && !std::filesystem::is_directory(out.assetsDir, ec)) {
+        error = "--assets: there is no folder \"" + out.assetsDir + "\"";
+        return false;
+    }
     // The window plays no replays; saying so beats opening it and ignoring the file.
     if (!out.headless && out.screenshotsDir.empty() && (!out.replayPath.empty() || !out.tracePath.empty())) {
         error = std::string(out.replayPath.empty() ? "--trace" : "--replay") + " needs --headless";

@@ -4,6 +4,7 @@
 #include "hosts/desktop/Replay.h"
 #include "hosts/desktop/Trace.h"
 
+#include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,13 @@ TEST_F(ReplayRun, TheStoreOutlivesARelaunchButUnflushedStateDoesNot) {
     EXPECT_EQ(status, headless::kExitOk) << errors << trace;
     EXPECT_EQ(events("relaunch").size(), 1u);
     EXPECT_EQ(events("launch").size(), 2u);
+}
+
+TEST_F(ReplayRun, ARelaunchedProcessStartsTheRandomGeneratorAfresh) {
+    ASSERT_EQ(run("launch\n"), headless::kExitOk) << errors;
+    long fresh = engine::random48::next();
+    ASSERT_EQ(run("seed 5\nlaunch\nrelaunch\n"), headless::kExitOk) << errors;
+    EXPECT_EQ(engine::random48::next(), fresh) << "the seed of the ended process must not carry over";
 }
 
 TEST_F(ReplayRun, OneReplayGivesTheSameTraceEveryTime) {

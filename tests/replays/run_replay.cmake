@@ -1,5 +1,5 @@
 # Runs one replay twice in fresh data folders and compares the traces.
-#   cmake -DTRICKBOX=exe -DREPLAY=file.replay -DWORK=dir -P run_replay.cmake
+#   cmake -DTRICKBOX=exe -DREPLAY=file.replay -DWORK=dir [-DOWN_SAVE=1] -P run_replay.cmake
 # The second run changes the time zone, language and locale: a trace that
 # differs shows that something read the environment or the real clock.
 foreach(var TRICKBOX REPLAY WORK)
@@ -52,6 +52,36 @@ function(line_at text offset out)
   math(EXPR number "${number} + 1")
   set(${out} "line ${number}: ${line}" PARENT_SCOPE)
 endfunction()
+
+# -DOWN_SAVE=1: the replay runs without --data-dir on a machine whose player
+# already has a saved game; it must play a fresh install and leave that save
+# as it was.
+if(OWN_SAVE)
+  file(REMOVE_RECURSE ${WORK})
+  set(xdg ${WORK}/xdg)
+  file(WRITE ${WORK}/earlier.replay "store key_score int 7\nlaunch\nexpect coins 7\n")
+  execute_process(COMMAND ${TRICKBOX} --headless --replay ${WORK}/earlier.replay --data-dir ${xdg}/trickbox
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${xdg}/trickbox/trickbox.store)
+    message(FATAL_ERROR "could not make the player's save (status ${status}):\n${errors}")
+  endif()
+  file(SHA256 ${xdg}/trickbox/trickbox.store before)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${xdg} HOME=${WORK}/home
+      ${TRICKBOX} --headless --replay ${REPLAY}
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${REPLAY} without --data-dir exited with ${status}:\n${errors}")
+  endif()
+  file(SHA256 ${xdg}/trickbox/trickbox.store after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "${REPLAY} without --data-dir changed the player's saved game")
+  endif()
+  if(EXISTS ${WORK}/home)
+    message(FATAL_ERROR "${REPLAY} without --data-dir wrote into the home folder")
+  endif()
+  return()
+endif()
 
 file(REMOVE_RECURSE ${WORK})
 run_once(1 "TZ=UTC;LANG=zh_CN.UTF-8")

@@ -250,8 +250,8 @@ TEST(DesktopHost, WithoutAHostEveryCallIsRefusedAndNothingShows) {
     desktop::DesktopHost host;
     desktop::DesktopNativeCalls calls(host, &now, true);
     engine::LogCapture logs;
-    EXPECT_FALSE(calls.callStaticVoid("com.velmorin.utils.JniUtils", "callJni", "(Ljava/lang/String;)V",
-                                      {std::string("{}")}));
+    EXPECT_FALSE(
+        calls.callStaticVoid("com.velmorin.utils.JniUtils", "callJni", "(Ljava/lang/String;)V", {std::string("{}")}));
     EXPECT_FALSE(calls.callStaticVoid(desktop::DesktopNativeCalls::kExitClass, desktop::DesktopNativeCalls::kExitMethod,
                                       "(Ljava/lang/String;Ljava/lang/String;Z)V",
                                       {std::string("a"), std::string("b"), true}));

@@ -84,7 +84,8 @@ NameLayout layoutName(_TTF_Font* font, const std::string& name, int boxW, int bo
     for (std::size_t a = 0; a < points.size(); ++a) {
         consider({name.substr(0, points[a]), name.substr(points[a])});
         for (std::size_t b = a + 1; b < points.size(); ++b)
-            consider({name.substr(0, points[a]), name.substr(points[a], points[b] - points[a]), name.substr(points[b])});
+            consider(
+                {name.substr(0, points[a]), name.substr(points[a], points[b] - points[a]), name.substr(points[b])});
     }
     // Fewer lines win unless more lines make the text clearly larger.
     NameLayout chosen;
@@ -152,9 +153,8 @@ bool SheetPainter::paint(const AtlasSpec& atlas, const Sheet& sheet, const std::
         int skip = std::max(1, TTF_FontLineSkip(tf));
         int blockW = 1;
         for (const std::string& line : layout.lines) blockW = std::max(blockW, textWidth(tf, line));
-        SDL_Surface* block =
-            SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32,
-                                           SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32,
+                                                            SDL_PIXELFORMAT_RGBA32);
         if (!block) continue;
         SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
         for (std::size_t k = 0; k < layout.lines.size(); ++k) {
@@ -168,8 +168,10 @@ bool SheetPainter::paint(const AtlasSpec& atlas, const Sheet& sheet, const std::
         int w = static_cast<int>(block->w * layout.scale), h = static_cast<int>(block->h * layout.scale);
         SDL_Rect dst{p.x + (f.width - w) / 2, p.y + (f.height - h) / 2, w, h};
         SDL_SetSurfaceBlendMode(block, SDL_BLENDMODE_BLEND);
-        if (layout.scale < 1.0f) SDL_BlitScaled(block, nullptr, s, &dst);
-        else SDL_BlitSurface(block, nullptr, s, &dst);
+        if (layout.scale < 1.0f)
+            SDL_BlitScaled(block, nullptr, s, &dst);
+        else
+            SDL_BlitSurface(block, nullptr, s, &dst);
         SDL_FreeSurface(block);
     }
 
