@@ -54,10 +54,11 @@ protected:
     int tag_ = -1;
 };
 
-// An action with a duration (instants have duration 0).
+// An action with a duration (instants have duration 0). The duration is
+// final here, so composites read it without a virtual call.
 class FiniteTimeAction : public Action {
 public:
-    double duration() const override { return duration_; }
+    double duration() const final { return duration_; }
     void setDuration(double d) { duration_ = d; }
 
 protected:

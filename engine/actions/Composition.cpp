@@ -42,12 +42,12 @@ DelayTime* DelayTime::create(double d) { return autoreleased(new DelayTime(d)); 
 
 // --- Sequence ----------------------------------------------------------------
 
-Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) : actions_(std::move(actions)) {
+Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions) {
     double end = 0;
-    ends_.reserve(actions_.size());
-    for (const auto& a : actions_) {
+    parts_.reserve(actions.size());
+    for (auto& a : actions) {
         end += a->duration();
-        ends_.push_back(end);
+        parts_.push_back(Part{std::move(a), end});
     }
     duration_ = end;
 }
@@ -62,16 +62,16 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Action* Sequence::clone() const {
     std::vector<RefPtr<FiniteTimeAction>> copies;
-    copies.reserve(actions_.size());
-    for (const auto& a : actions_) copies.emplace_back(copyOf(a));
+    copies.reserve(parts_.size());
+    for (const Part& p : parts_) copies.emplace_back(copyOf(p.action));
     return new Sequence(std::move(copies));
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(actions_.size());
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        FiniteTimeAction* r = reverseOf(*it, "Sequence");
+    reversed.reserve(parts_.size());
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+        FiniteTimeAction* r = reverseOf(it->action, "Sequence");
         if (!r) return nullptr;
         reversed.push_back(r);
     }
@@ -86,7 +86,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (target_ && current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
+    if (target_ && current_ < parts_.size() && currentStarted_) parts_[current_].action->stop();
     currentStarted_ = false;
     ++run_;
     ActionInterval::stop();
@@ -97,14 +97,15 @@ void Sequence::update(double t) {
     Node* const target = target_;
     const unsigned run = run_;
     const double time = t * duration_;
-    const std::size_t n = actions_.size();
+    const std::size_t n = parts_.size();
     while (current_ < n) {
-        FiniteTimeAction* a = actions_[current_];
+        const Part& part = parts_[current_];
+        FiniteTimeAction* a = part.action;
         if (!currentStarted_) {
             currentStarted_ = true;
             a->startWithTarget(target);
         }
-        const double start = current_ ? ends_[current_ - 1] : 0.0;
+        const double start = current_ ? parts_[current_ - 1].end : 0.0;
         const double d = a->duration();
         bool reached;
         if (t == 1.0)
@@ -112,7 +113,7 @@ void Sequence::update(double t) {
         else if (d <= kTimeEpsilon)
             reached = time >= start - kTimeEpsilon;
         else
-            reached = current_ + 1 < n && time >= ends_[current_] - kTimeEpsilon;
+            reached = current_ + 1 < n && time >= part.end - kTimeEpsilon;
         if (!reached) {
             a->update((time - start) / d);
             return;

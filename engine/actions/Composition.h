@@ -54,16 +54,19 @@ public:
     void update(double t) override;
     // The reversed components in reverse order; null when one has no reverse.
     Sequence* reverse() const override;
-    std::size_t size() const { return actions_.size(); }
-    FiniteTimeAction* actionAt(std::size_t i) const { return actions_[i]; }
+    std::size_t size() const { return parts_.size(); }
+    FiniteTimeAction* actionAt(std::size_t i) const { return parts_[i].action; }
 
 protected:
     explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
     Action* clone() const override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_; // each component's end, in sequence time
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double end; // the component's end, in sequence time
+    };
+    std::vector<Part> parts_;
     std::size_t current_ = 0;  // the first component not yet finished
     bool currentStarted_ = false;
     unsigned run_ = 0; // changes on every start and stop

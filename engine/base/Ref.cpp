@@ -1,7 +1,5 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
 namespace engine {
 
 namespace {
@@ -13,16 +11,6 @@ Ref::Ref() { ++g_liveRefs; }
 Ref::~Ref() { --g_liveRefs; }
 
 long Ref::liveCount() { return g_liveRefs; }
-
-void Ref::retain() {
-    assert(refs_ > 0);
-    ++refs_;
-}
-
-void Ref::release() {
-    assert(refs_ > 0);
-    if (--refs_ == 0) delete this;
-}
 
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);

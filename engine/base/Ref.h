@@ -9,6 +9,7 @@
 //    that a scene replacement frees what it should.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -19,8 +20,16 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
-    void release();
+    // Inline: the action manager and the scene graph retain and release in
+    // their per-frame loops.
+    void retain() {
+        assert(refs_ > 0);
+        ++refs_;
+    }
+    void release() {
+        assert(refs_ > 0);
+        if (--refs_ == 0) delete this;
+    }
     Ref* autorelease();
     unsigned referenceCount() const { return refs_; }
 

@@ -5,14 +5,14 @@
 namespace engine {
 
 void NullRenderBackend::render(const DrawList& list, Size designSize) {
-    last_ = list.commands();
+    last_ = list;
     designSize_ = designSize;
     ++frames_;
 }
 
 std::size_t NullRenderBackend::lastCount(DrawKind kind) const {
     return static_cast<std::size_t>(
-        std::count_if(last_.begin(), last_.end(), [kind](const DrawCommand& c) { return c.kind == kind; }));
+        std::count_if(last_.commands().begin(), last_.commands().end(), [kind](const DrawCommand& c) { return c.kind == kind; }));
 }
 
 bool NullRenderBackend::savePng(const DrawList& list, int width, int height, const std::string& path) {

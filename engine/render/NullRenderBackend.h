@@ -1,8 +1,8 @@
 // The backend with no screen: it keeps what it was asked to draw so tests and
 // the headless runner can look at it.
 //
-// render() copies the list (commands only; their node and text pointers are
-// valid only until the scene changes) and counts frames. Text uses the
+// render() copies the list (its node and text pointers are valid only until
+// the scene changes) and counts frames. Text uses the
 // fallback metric of RenderBackend.h. savePng writes a flat opaque picture of
 // the requested size, which is enough to prove a capture was taken and where.
 #pragma once
@@ -24,7 +24,8 @@ public:
 
     std::size_t frameCount() const { return frames_; }
     Size lastDesignSize() const { return designSize_; }
-    const std::vector<DrawCommand>& lastCommands() const { return last_; }
+    const DrawList& lastList() const { return last_; }
+    const std::vector<DrawCommand>& lastCommands() const { return last_.commands(); }
     std::size_t lastCommandCount() const { return last_.size(); }
     // How many commands of `kind` the last frame had.
     std::size_t lastCount(DrawKind kind) const;
@@ -35,7 +36,7 @@ public:
     const std::string& lastSavedPath() const { return savedPath_; }
 
 private:
-    std::vector<DrawCommand> last_;
+    DrawList last_;
     Size designSize_;
     std::size_t frames_ = 0;
     std::size_t reloads_ = 0;

@@ -53,14 +53,13 @@ void ClippingNode::visit(DrawList& list, const AffineTransform& parentToWorld) {
         return;
     }
     AffineTransform world = parentToWorld * nodeToParentTransform();
-    auto mark = [&](DrawKind kind) {
+    auto mark = [&](DrawKind kind) -> DrawCommand& {
         DrawCommand& cmd = list.add(kind);
         cmd.node = this;
         cmd.transform = world;
-        cmd.flag = inverted_;
-        cmd.alphaThreshold = alphaThreshold_;
+        return cmd;
     };
-    mark(DrawKind::BeginStencil);
+    list.stencil(mark(DrawKind::BeginStencil)) = DrawStencil{inverted_, alphaThreshold_};
     stencil_->visit(list, world);
     mark(DrawKind::EndStencil);
     Node::visit(list, parentToWorld);

@@ -29,14 +29,14 @@ void DrawNode::drawPolygon(const Vec2* points, int count, Color4F fill, float bo
 void DrawNode::draw(DrawList& list, const AffineTransform& world) {
     std::uint8_t alpha = displayedOpacity();
     for (const Primitive& p : primitives_) {
-        DrawCommand& cmd = list.add(p.kind);
+        DrawCommand& cmd = list.addShape(p.kind, p.points);
         cmd.node = this;
         cmd.transform = world;
         cmd.color = Color4B{255, 255, 255, alpha};
-        cmd.points = p.points;
-        cmd.fill = p.fill;
-        cmd.border = p.border;
-        cmd.width = p.width;
+        DrawShape& shape = list.shape(cmd);
+        shape.fill = p.fill;
+        shape.border = p.border;
+        shape.width = p.width;
     }
 }
 

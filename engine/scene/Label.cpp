@@ -58,12 +58,8 @@ void Label::draw(DrawList& list, const AffineTransform& world) {
     cmd.transform = world;
     Color3B c = displayedColor();
     cmd.color = Color4B{c.r, c.g, c.b, displayedOpacity()};
-    cmd.text = &text_;
-    cmd.font = &font_;
-    cmd.fontSize = fontSize_;
-    cmd.hAlign = static_cast<int>(hAlign_);
-    cmd.vAlign = static_cast<int>(vAlign_);
-    cmd.textBox = dimensions_;
+    list.text(cmd) =
+        DrawText{&text_, &font_, fontSize_, static_cast<int>(hAlign_), static_cast<int>(vAlign_), dimensions_};
     cmd.flipX = flipX_;
     cmd.flipY = flipY_;
     cmd.rect = Rect{Vec2{}, contentSize_};

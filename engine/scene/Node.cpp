@@ -172,9 +172,13 @@ AffineTransform Node::nodeToParentTransform() const {
     // Clockwise rotation in a y-up space, scale about the anchor, then move
     // the anchor to the position (or the lower-left corner, for nodes that
     // ignore the anchor for positioning).
-    float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float c = rotation_ == 0 ? 1.0f : std::cos(rad);
-    float s = rotation_ == 0 ? 0.0f : std::sin(rad);
+    if (rotation_ != trigAngle_) {
+        float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cos_ = rotation_ == 0 ? 1.0f : std::cos(rad);
+        sin_ = rotation_ == 0 ? 0.0f : std::sin(rad);
+        trigAngle_ = rotation_;
+    }
+    const float c = cos_, s = sin_;
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = -s * scaleX_;
@@ -311,11 +315,7 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
         cmd.node = this;
         cmd.transform = world;
         cmd.rect = Rect{0, 0, contentSize_.width, contentSize_.height};
-        cmd.gridKind = static_cast<int>(grid_.kind);
-        cmd.gridColumns = grid_.columns;
-        cmd.gridRows = grid_.rows;
-        cmd.gridProgress = grid_.progress;
-        cmd.gridSeed = grid_.seed;
+        list.grid(cmd) = DrawGrid{static_cast<int>(grid_.kind), grid_.columns, grid_.rows, grid_.progress, grid_.seed};
     }
     if (children_.empty()) {
         draw(list, world);

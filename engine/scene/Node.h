@@ -244,6 +244,9 @@ protected:
     GridEffect grid_;
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+    // Sine and cosine of the rotation `trigAngle_`: moving or scaling a
+    // rotated node does not recompute them.
+    mutable float trigAngle_ = 0, sin_ = 0, cos_ = 1;
 };
 
 } // namespace engine

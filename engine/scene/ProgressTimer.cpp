@@ -62,10 +62,7 @@ void ProgressTimer::draw(DrawList& list, const AffineTransform& world) {
         Color3B c = displayedColor();
         cmd.color = Color4B{c.r, c.g, c.b, displayedOpacity()};
         cmd.rect = Rect{Vec2{}, contentSize_};
-        cmd.progressType = type_ == Type::Radial ? 0 : 1;
-        cmd.percent = percent_;
-        cmd.midpoint = midpoint_;
-        cmd.barChangeRate = barChangeRate_;
+        list.progress(cmd) = DrawProgress{type_ == Type::Radial ? 0 : 1, percent_, midpoint_, barChangeRate_};
     }
     sprite_->draw(list, world);
     list.add(DrawKind::EndProgress).node = this;

@@ -12,13 +12,20 @@
 #include "engine/platform/NativeCalls.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "game/app/AppEntry.h"
 #include "game/core/LevelControler.h"
+#include "game/framework/GameScene.h"
+#include "game/framework/ModalLayer4GameOver.h"
+#include "game/framework/PanelLayer.h"
+#include "game/menus/LevelSelectorScene.h"
+#include "game/menus/PagedScrollView.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,17 +33,26 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kSettleFrames = 60; // a scene is saved 1 s after it was entered
+constexpr int kSettleFrames = 60; // a scene or dialog is saved 1 s after it was entered or opened
+// A selector snap runs at a fixed speed; one that has not ended after this long never will.
+constexpr int kMaxSnapFrames = 600;
 
 struct Shot {
-    std::string file, label, scene;
+    std::string file, caption, alt;
 };
+
+engine::Node* topLayer(engine::Scene* scene) {
+    if (!scene || scene->children().empty()) return nullptr;
+    return scene->children().front();
+}
 
 std::string topLayerName(engine::Scene* scene) {
     if (!scene) return "none";
-    const auto& children = scene->children();
-    return children.empty() ? scene->className() : children.front()->className();
+    engine::Node* top = topLayer(scene);
+    return top ? top->className() : scene->className();
 }
+
+engine::Node* runningTopLayer() { return topLayer(engine::Director::instance().runningScene()); }
 
 std::string htmlEscape(const std::string& s) {
     std::string out;
@@ -61,33 +77,48 @@ public:
     void play(const std::string& label, double seconds, bool onlyNewLevelClasses = false) {
         int frames = static_cast<int>(seconds * 60 + 0.5);
         for (int i = 0; i < frames; ++i) {
-            clock_.advance(kFrame);
             // Only a frame that may be saved is drawn.
-            backend_.setDrawing(age_ + 1 == kSettleFrames);
-            trickbox::onDrawFrame();
-            engine::Scene* running = engine::Director::instance().runningScene();
-            if (running != current_) {
-                current_ = running;
-                age_ = 0;
-                continue;
-            }
-            if (++age_ != kSettleFrames || !running) continue;
-            std::string scene = topLayerName(running);
+            if (!step(age_ + 1 == kSettleFrames) || age_ != kSettleFrames || !current_) continue;
+            std::string scene = topLayerName(current_);
             if (onlyNewLevelClasses && !levelClasses_.insert(scene).second) continue;
-            save(label, scene);
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%02d", ++numbered_);
+            save(std::string(prefix) + "-" + label + "-" + scene + ".png", label + ": " + scene, scene);
         }
+    }
+    // Plays `frames` without saving; only the last one is drawn when `drawLast`.
+    void wait(int frames, bool drawLast = false) {
+        for (int i = 0; i < frames; ++i) step(drawLast && i + 1 == frames);
+    }
+    // Plays 1 s and saves its last frame as `file`.
+    bool shoot(const std::string& file, const std::string& caption, const std::string& alt) {
+        wait(kSettleFrames, true);
+        return save(file, caption, alt);
     }
     void open(engine::Scene* scene) { engine::Director::instance().replaceScene(scene); }
     const std::vector<Shot>& shots() const { return shots_; }
 
 private:
-    void save(const std::string& label, const std::string& scene) {
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "%02zu", shots_.size() + 1);
-        std::string file = std::string(prefix) + "-" + label + "-" + scene + ".png";
-        if (!backend_.saveLastFrame(dir_ + "/" + file)) return;
-        shots_.push_back({file, label, scene});
+    // One frame; false when the running scene changed with it.
+    bool step(bool draw) {
+        clock_.advance(kFrame);
+        backend_.setDrawing(draw);
+        trickbox::onDrawFrame();
+        engine::Scene* running = engine::Director::instance().runningScene();
+        if (running != current_) {
+            current_ = running;
+            age_ = 0;
+            return false;
+        }
+        ++age_;
+        return true;
+    }
+
+    bool save(const std::string& file, const std::string& caption, const std::string& alt) {
+        if (!backend_.saveLastFrame(dir_ + "/" + file)) return false;
+        shots_.push_back({file, caption, alt});
         std::printf("screenshot %s\n", file.c_str());
+        return true;
     }
 
     std::string dir_;
@@ -95,21 +126,120 @@ private:
     engine::SdlRenderBackend& backend_;
     engine::Scene* current_ = nullptr;
     int age_ = 0;
+    int numbered_ = 0; // pictures named NN-LABEL-CLASS.png so far
     std::vector<Shot> shots_;
     std::set<std::string> levelClasses_;
 };
+
+// Every page of the selector, one picture each, reached the way a swipe
+// reaches it (the animated snap, which also moves the page dot).
+void tourSelectorPages(Tour& tour) {
+    engine::RefPtr<engine::Scene> scene(LevelSelectorScene::scene());
+    if (!scene) {
+        std::printf("skipped the selector pages: the level selector could not be made\n");
+        return;
+    }
+    tour.open(scene.get());
+    tour.wait(kSettleFrames);
+    auto* selector = dynamic_cast<LevelSelectorScene*>(topLayer(scene.get()));
+    PagedScrollView* view = selector ? selector->pageView() : nullptr;
+    if (engine::Director::instance().runningScene() != scene.get() || !view) {
+        std::printf("skipped the selector pages: the level selector did not open\n");
+        return;
+    }
+    const int pages = view->getPageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (engine::Director::instance().runningScene() != scene.get()) {
+            std::printf("skipped the selector pages from %d on: the selector was left\n", page + 1);
+            return;
+        }
+        view->scrollToPage(page);
+        for (int i = 0; i < kMaxSnapFrames && view->isAnimatingOffset(); ++i) tour.wait(1);
+        char file[40], caption[128];
+        std::snprintf(file, sizeof file, "selector-page-%02d.png", page + 1);
+        const int first = page * LevelSelectorScene::kTilesPerPage + 1;
+        if (page < LevelSelectorScene::kLevelPages)
+            std::snprintf(caption, sizeof caption, "level selector, page %d of %d: levels %d to %d", page + 1,
+                          pages, first, first + LevelSelectorScene::kTilesPerPage - 1);
+        else
+            std::snprintf(caption, sizeof caption,
+                          "level selector, page %d of %d: after the levels (other games, or coming soon)", page + 1,
+                          pages);
+        tour.shoot(file, caption, "LevelSelectorScene");
+    }
+}
+
+// Level 1 with each of its dialogs open, every one on a fresh level that has
+// entered, opened the way the game opens it.
+struct DialogShot {
+    const char* name;    // file "level01-NAME.png"
+    const char* caption; // "level 1 with CAPTION"
+    // Opens the dialog over `level`; false when it did not open.
+    std::function<bool(GameScene& level)> open;
+};
+
+void tourLevelDialogs(Tour& tour) {
+    const DialogShot dialogs[] = {
+        {"won", "the won dialog",
+         [](GameScene& level) {
+             level.gameWin(&level, "Level_FTo,win_Text_1");
+             return level.getPGameWin() != nullptr;
+         }},
+        {"lost", "the lost dialog",
+         [](GameScene& level) {
+             level.gameOver(&level, "Level_FTo,over_Text_1");
+             for (engine::Node* child : level.children())
+                 if (dynamic_cast<ModalLayer4GameOver*>(child)) return true;
+             return false;
+         }},
+        {"pause", "the pause menu (back key)",
+         [](GameScene& level) {
+             trickbox::onBackKey();
+             return level.getMenuIsShow() && level.getMenuLayer() && level.getMenuLayer()->parent() == &level;
+         }},
+        {"strategy", "the strategy dialog (the HUD's strategy button)",
+         [](GameScene& level) {
+             PanelLayer* hud = level.getPanelLayer();
+             if (!hud) return false;
+             hud->raiderCallbakc(nullptr);
+             return hud->getRaidersLayer() != nullptr;
+         }},
+    };
+    for (const DialogShot& dialog : dialogs) {
+        std::string why;
+        engine::RefPtr<engine::Scene> scene(
+            trickbox::headless::makeScene(trickbox::replay::StartTarget::Level, 1, &why));
+        if (!scene) {
+            std::printf("skipped level 1 with %s: %s\n", dialog.caption, why.empty() ? "no level 1" : why.c_str());
+            continue;
+        }
+        tour.open(scene.get());
+        tour.wait(kSettleFrames);
+        auto* level = dynamic_cast<GameScene*>(runningTopLayer());
+        if (engine::Director::instance().runningScene() != scene.get() || !level) {
+            std::printf("skipped level 1 with %s: level 1 did not open\n", dialog.caption);
+            continue;
+        }
+        if (!dialog.open(*level)) {
+            std::printf("skipped level 1 with %s: the dialog did not open\n", dialog.caption);
+            continue;
+        }
+        tour.shoot(std::string("level01-") + dialog.name + ".png", std::string("level 1 with ") + dialog.caption,
+                   std::string(level->className()) + " + " + dialog.name);
+    }
+}
 
 bool writeIndex(const std::string& dir, const std::vector<Shot>& shots, int w, int h) {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Trickbox screenshots</title>\n"
                        "<style>body{font-family:sans-serif;background:#222;color:#eee}"
                        "figure{display:inline-block;margin:8px;vertical-align:top}"
                        "img{width:400px;border:1px solid #555}figcaption{font-size:13px}</style></head><body>\n";
-    html += "<h1>Trickbox: " + std::to_string(shots.size()) + " scenes at " + std::to_string(w) + " × " +
+    html += "<h1>Trickbox: " + std::to_string(shots.size()) + " pictures at " + std::to_string(w) + " × " +
             std::to_string(h) + "</h1>\n";
     for (const Shot& s : shots) {
         std::string f = htmlEscape(s.file);
-        html += "<figure><a href=\"" + f + "\"><img src=\"" + f + "\" alt=\"" + htmlEscape(s.scene) + "\"></a>"
-                "<figcaption>" + htmlEscape(s.label) + ": " + htmlEscape(s.scene) + "</figcaption></figure>\n";
+        html += "<figure><a href=\"" + f + "\"><img src=\"" + f + "\" alt=\"" + htmlEscape(s.alt) + "\"></a>"
+                "<figcaption>" + htmlEscape(s.caption) + "</figcaption></figure>\n";
     }
     html += "</body></html>\n";
     return engine::FileUtils::writeFileAtomically(dir + "/index.html", html);
@@ -151,7 +281,8 @@ int runScreenshots(const DesktopOptions& options) {
 
     int status = 0;
     {
-        std::unique_ptr<engine::SdlRenderBackend> backend = engine::SdlRenderBackend::offscreen(options.width, options.height);
+        std::unique_ptr<engine::SdlRenderBackend> backend =
+            engine::SdlRenderBackend::offscreen(options.width, options.height);
         if (!backend) {
             status = 2;
         } else {
@@ -175,6 +306,7 @@ int runScreenshots(const DesktopOptions& options) {
                 tour.open(scene);
                 tour.play(label, 1.5);
             }
+            tourSelectorPages(tour);
             for (int tag = 1; tag <= LevelControler::kLevelCount; ++tag) {
                 std::string why;
                 engine::Scene* scene = makeScene(Target::Level, tag, &why);
@@ -184,6 +316,7 @@ int runScreenshots(const DesktopOptions& options) {
                 tour.open(scene);
                 tour.play(label, 1.5, true);
             }
+            tourLevelDialogs(tour);
             trickbox::shutdown();
             engine::Director::instance().setRenderBackend(nullptr);
             if (!writeIndex(dir, tour.shots(), options.width, options.height)) status = 2;

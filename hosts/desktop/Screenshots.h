@@ -10,6 +10,16 @@
 // options.screenshotsDir. A level whose scene class was already saved (a
 // level not written yet opens the shared template) is not saved again.
 //
+// Then, under fixed names: every page of the level selector, reached by the
+// selector's own animated snap and saved 1 s after it ends
+// (selector-page-01.png …), and level 1 with each of its dialogs, every one
+// on a fresh level that has entered, opened as the game opens it and saved
+// 1 s later: level01-won.png and level01-lost.png (the level's win and loss
+// with its own texts), level01-pause.png (the back key) and
+// level01-strategy.png (the HUD's strategy button). A picture that cannot be
+// reached is reported on standard output and left out. index.html shows all
+// of them in tour order, each with a caption.
+//
 // The tour plays on a fresh install: its store lives in a temporary folder,
 // so the player's saved game is never touched. Sound is silent and the host
 // accepts every call without showing it. Returns 0 when at least one picture

@@ -28,11 +28,7 @@ void WindowOverlay::text(engine::DrawList& list, const std::string& s, Vec2 cent
                    measured.height + 10},
         Color4B{0, 0, 0, static_cast<std::uint8_t>(color.a * 3 / 4)});
     engine::DrawCommand& c = list.add(DrawKind::Text);
-    c.text = &strings_.back();
-    c.font = &font_;
-    c.fontSize = size;
-    c.hAlign = 1;
-    c.vAlign = 1;
+    list.text(c) = engine::DrawText{&strings_.back(), &font_, size, 1, 1, engine::Size{}};
     c.color = color;
     c.rect = Rect{centre.x - measured.width / 2, centre.y - measured.height / 2, measured.width, measured.height};
 }

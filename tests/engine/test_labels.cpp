@@ -118,12 +118,13 @@ TEST_F(LabelTest, TextCommandCarriesTheLayout) {
     ASSERT_EQ(list.size(), 1u);
     const DrawCommand& t = list.commands()[0];
     EXPECT_EQ(t.kind, DrawKind::Text);
-    EXPECT_EQ(*t.text, "第一行\n2");
-    EXPECT_EQ(*t.font, "fzyhjt.ttf");
-    EXPECT_EQ(t.fontSize, 24);
-    EXPECT_EQ(t.hAlign, 2);
-    EXPECT_EQ(t.vAlign, 2);
-    EXPECT_EQ(t.textBox, (Size{190, 180}));
+    const DrawText& layout = list.text(t);
+    EXPECT_EQ(*layout.text, "第一行\n2");
+    EXPECT_EQ(*layout.font, "fzyhjt.ttf");
+    EXPECT_EQ(layout.fontSize, 24);
+    EXPECT_EQ(layout.hAlign, 2);
+    EXPECT_EQ(layout.vAlign, 2);
+    EXPECT_EQ(layout.box, (Size{190, 180}));
     EXPECT_EQ(t.rect, (Rect{0, 0, 190, 180}));
     EXPECT_EQ(t.color, (Color4B{10, 20, 30, 99}));
 

@@ -24,7 +24,6 @@ public:
         DrawCommand& c = list.add(DrawKind::ColorRect);
         c.node = this;
         c.transform = world;
-        c.width = static_cast<float>(id);
     }
     int id = 0;
 };
@@ -98,7 +97,7 @@ TEST_F(NodeTest, DrawOrderIsZThenArrivalAndReorderGivesANewArrival) {
         DrawList list;
         director().visitInto(list, parent);
         std::vector<int> ids;
-        for (const auto& cmd : list.commands()) ids.push_back(static_cast<int>(cmd.width));
+        for (const auto& cmd : list.commands()) ids.push_back(static_cast<const Box*>(cmd.node)->id);
         return ids;
     };
     EXPECT_EQ(order(), (std::vector<int>{3, 100, 1, 2}));

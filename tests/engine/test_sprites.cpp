@@ -23,10 +23,17 @@ namespace {
 // A 30 × 20 picture kept from a 40 × 30 original, its centre 3 right and 2 down.
 SpriteFrame* trimmedFrame() { return SpriteFrame::create(-1, Rect{0, 30, 30, 20}, false, Vec2{3, -2}, Size{40, 30}); }
 
-std::vector<DrawCommand> drawn(Node* root) {
+DrawList visited(Node* root) {
     DrawList list;
     root->visit(list, AffineTransform::identity());
-    return list.commands();
+    return list;
+}
+
+std::vector<DrawCommand> drawn(Node* root) { return visited(root).commands(); }
+
+std::vector<Vec2> pointsOf(const DrawList& list, const DrawCommand& c) {
+    std::span<const Vec2> p = list.points(c);
+    return {p.begin(), p.end()};
 }
 
 std::vector<DrawKind> kinds(const std::vector<DrawCommand>& cmds) {
@@ -187,19 +194,42 @@ TEST_F(SpriteTest, DrawNodeAccumulatesUntilCleared) {
         EXPECT_EQ(logs.lines().size(), 2u);
     }
     d->setOpacity(51);
-    std::vector<DrawCommand> cmds = drawn(d);
+    DrawList list = visited(d);
+    const std::vector<DrawCommand>& cmds = list.commands();
     EXPECT_EQ(kinds(cmds), (std::vector<DrawKind>{DrawKind::Segment, DrawKind::Dot, DrawKind::Polygon}));
-    EXPECT_EQ(cmds[0].points, (std::vector<Vec2>{{0, 0}, {10, 0}}));
-    EXPECT_EQ(cmds[0].width, 12);
-    EXPECT_EQ(cmds[2].points.size(), 4u);
-    EXPECT_EQ(cmds[2].width, 15);
-    EXPECT_EQ(cmds[2].border, (Color4F{1, 0, 0, 0.88f}));
+    EXPECT_EQ(pointsOf(list, cmds[0]), (std::vector<Vec2>{{0, 0}, {10, 0}}));
+    EXPECT_EQ(list.shape(cmds[0]).width, 12);
+    EXPECT_EQ(pointsOf(list, cmds[1]), (std::vector<Vec2>{{5, 5}}));
+    EXPECT_EQ(pointsOf(list, cmds[2]), (std::vector<Vec2>(std::begin(square), std::end(square))));
+    EXPECT_EQ(list.shape(cmds[2]).width, 15);
+    EXPECT_EQ(list.shape(cmds[2]).border, (Color4F{1, 0, 0, 0.88f}));
     EXPECT_EQ(cmds[2].color.a, 51);
 
     d->drawSegment({1, 1}, {2, 2}, 10, Color4F{1, 1, 0, 1});
     EXPECT_EQ(drawn(d).size(), 4u);
     d->clear();
     EXPECT_TRUE(drawn(d).empty());
+}
+
+TEST_F(SpriteTest, GridEffectBracketsTheSubtreeWithItsParameters) {
+    LayerColor* page = LayerColor::create(Color4B{0, 0, 0, 255}, 40, 30);
+    page->addChild(Sprite::createWithFrame(trimmedFrame()));
+    GridEffect& effect = page->gridEffect();
+    effect = GridEffect{GridEffect::Kind::TileShuffle, 4, 3, 0.25f, 7};
+    DrawList list = visited(page);
+    const std::vector<DrawCommand>& cmds = list.commands();
+    EXPECT_EQ(kinds(cmds),
+              (std::vector<DrawKind>{DrawKind::BeginGrid, DrawKind::ColorRect, DrawKind::Quad, DrawKind::EndGrid}));
+    const DrawGrid& grid = list.grid(cmds[0]);
+    EXPECT_EQ(grid.kind, static_cast<int>(GridEffect::Kind::TileShuffle));
+    EXPECT_EQ(grid.columns, 4);
+    EXPECT_EQ(grid.rows, 3);
+    EXPECT_EQ(grid.progress, 0.25f);
+    EXPECT_EQ(grid.seed, 7u);
+    EXPECT_EQ(cmds[0].rect, (Rect{0, 0, 40, 30}));
+
+    effect.kind = GridEffect::Kind::None;
+    EXPECT_EQ(drawn(page).size(), 2u);
 }
 
 TEST_F(SpriteTest, ClippingNodeWrapsItsContentInTheStencil) {
@@ -213,10 +243,11 @@ TEST_F(SpriteTest, ClippingNodeWrapsItsContentInTheStencil) {
     EXPECT_TRUE(stencil->isRunning());
 
     stencil->drawSegment({0, 0}, {5, 5}, 12, Color4F{0, 0, 0, 1});
-    std::vector<DrawCommand> cmds = drawn(scene);
+    DrawList list = visited(scene);
+    const std::vector<DrawCommand>& cmds = list.commands();
     EXPECT_EQ(kinds(cmds), (std::vector<DrawKind>{DrawKind::BeginStencil, DrawKind::Segment, DrawKind::EndStencil,
                                                   DrawKind::Quad, DrawKind::PopStencil}));
-    EXPECT_TRUE(cmds[0].flag);
+    EXPECT_TRUE(list.stencil(cmds[0]).inverted);
     EXPECT_EQ(cmds[1].transform.apply(Vec2{}), (Vec2{100, 100})); // the stencil lives in the clipper's space
 
     // A stencil that keeps growing cuts more on the next frame.
@@ -253,12 +284,14 @@ TEST_F(SpriteTest, ProgressTimerDefaultsAndPassThrough) {
     p->setMidpoint({0.5f, 1});
     p->setBarChangeRate({0, 1});
     p->setPercentage(25);
-    std::vector<DrawCommand> cmds = drawn(p);
+    DrawList list = visited(p);
+    const std::vector<DrawCommand>& cmds = list.commands();
     EXPECT_EQ(kinds(cmds), (std::vector<DrawKind>{DrawKind::Progress, DrawKind::Quad, DrawKind::EndProgress}));
-    EXPECT_EQ(cmds[0].progressType, 1);
-    EXPECT_EQ(cmds[0].percent, 25);
-    EXPECT_EQ(cmds[0].midpoint, (Vec2{0.5f, 1}));
-    EXPECT_EQ(cmds[0].barChangeRate, (Vec2{0, 1}));
+    const DrawProgress& progress = list.progress(cmds[0]);
+    EXPECT_EQ(progress.type, 1);
+    EXPECT_EQ(progress.percent, 25);
+    EXPECT_EQ(progress.midpoint, (Vec2{0.5f, 1}));
+    EXPECT_EQ(progress.barChangeRate, (Vec2{0, 1}));
     EXPECT_EQ(cmds[1].color.a, 200);
     EXPECT_EQ(cmds[1].transform.apply(Vec2{}), cmds[0].transform.apply(Vec2{})); // drawn in the timer's place
 

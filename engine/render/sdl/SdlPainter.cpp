@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <span>
 
 namespace engine {
 
@@ -62,6 +63,7 @@ SdlPainter::~SdlPainter() {
 
 void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
     if (outW <= 0 || outH <= 0 || !(design.width > 0) || !(design.height > 0)) return;
+    list_ = &list;
     cmds_ = &list.commands();
     outW_ = outW;
     outH_ = outH;
@@ -99,6 +101,7 @@ void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
     clips_.clear();
     applyClip();
     cmds_ = nullptr;
+    list_ = nullptr;
 }
 
 void SdlPainter::endFrame() {
@@ -130,9 +133,9 @@ void SdlPainter::drawRange(std::size_t begin, std::size_t end, const Reveal* rev
             break;
         case DrawKind::Progress: {
             if (closing == kNone || closing > end) break;
-            tess::Triangles region = cmd.progressType == 0
-                                         ? tess::radialRegion(cmd.rect, cmd.percent, cmd.midpoint)
-                                         : tess::barRegion(cmd.rect, cmd.percent, cmd.midpoint, cmd.barChangeRate);
+            const DrawProgress& p = list_->progress(cmd);
+            tess::Triangles region = p.type == 0 ? tess::radialRegion(cmd.rect, p.percent, p.midpoint)
+                                                 : tess::barRegion(cmd.rect, p.percent, p.midpoint, p.barChangeRate);
             Reveal inner;
             for (Vec2 p : region) inner.design.push_back(cmd.transform.apply(p));
             if (!inner.design.empty()) drawRange(i + 1, closing, &inner);
@@ -266,15 +269,15 @@ void SdlPainter::reloadTextures() {
 
 // --- text --------------------------------------------------------------------
 
-SdlPainter::TextEntry* SdlPainter::textTexture(const DrawCommand& cmd) {
-    const std::string& text = *cmd.text;
-    const std::string& fontName = cmd.font ? *cmd.font : std::string();
+SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t) {
+    const std::string& text = *t.text;
+    const std::string& fontName = t.font ? *t.font : std::string();
     // Glyphs are rasterised for the output scale, not the node's own scale, so
     // a label that is scaled by an action keeps its texture.
-    int pixels = std::clamp(static_cast<int>(std::lround(cmd.fontSize * sy_)), 1, 512);
+    int pixels = std::clamp(static_cast<int>(std::lround(t.fontSize * sy_)), 1, 512);
     std::string key = text;
-    for (const std::string& part : {fontName, std::to_string(pixels), std::to_string(cmd.fontSize),
-                                    std::to_string(cmd.textBox.width), std::to_string(cmd.hAlign)}) {
+    for (const std::string& part : {fontName, std::to_string(pixels), std::to_string(t.fontSize),
+                                    std::to_string(t.box.width), std::to_string(t.hAlign)}) {
         key += '\x1f';
         key += part;
     }
@@ -284,14 +287,14 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawCommand& cmd) {
     }
 
     FontLibrary& fonts = FontLibrary::instance();
-    TextLayout layout = fonts.layout(text, fontName, cmd.fontSize, cmd.textBox.width);
+    TextLayout layout = fonts.layout(text, fontName, t.fontSize, t.box.width);
     TTF_Font* font = layout.realFont ? fonts.font(fontName, pixels) : nullptr;
     TextEntry entry;
     entry.lastUsed = frame_;
     if (font && !layout.lines.empty()) {
         int skip = std::max(1, TTF_FontLineSkip(font));
         std::vector<int> widths;
-        int blockW = cmd.textBox.width > 0 ? static_cast<int>(std::lround(cmd.textBox.width * pixels / cmd.fontSize)) : 0;
+        int blockW = t.box.width > 0 ? static_cast<int>(std::lround(t.box.width * pixels / t.fontSize)) : 0;
         for (const auto& line : layout.lines) {
             int w = 0, h = 0;
             if (!line.text.empty()) TTF_SizeUTF8(font, line.text.c_str(), &w, &h);
@@ -309,7 +312,7 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawCommand& cmd) {
                 if (!line) continue;
                 SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
                 int slack = blockW - widths[i];
-                int x = cmd.hAlign == 1 ? slack / 2 : cmd.hAlign == 2 ? slack : 0;
+                int x = t.hAlign == 1 ? slack / 2 : t.hAlign == 2 ? slack : 0;
                 SDL_Rect dst{x, static_cast<int>(i) * skip, line->w, line->h};
                 SDL_BlitSurface(line, nullptr, block, &dst);
                 SDL_FreeSurface(line);
@@ -317,7 +320,7 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawCommand& cmd) {
             entry.texture = SDL_CreateTextureFromSurface(renderer_, block);
             entry.w = blockW;
             entry.h = blockH;
-            entry.rasterScale = static_cast<float>(pixels) / cmd.fontSize;
+            entry.rasterScale = static_cast<float>(pixels) / t.fontSize;
             SDL_FreeSurface(block);
             if (entry.texture) {
                 SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -331,24 +334,25 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawCommand& cmd) {
 }
 
 void SdlPainter::drawText(const DrawCommand& cmd, const Reveal* reveal) {
-    if (!cmd.text || cmd.text->empty() || !(cmd.fontSize > 0)) return;
+    const DrawText& t = list_->text(cmd);
+    if (!t.text || t.text->empty() || !(t.fontSize > 0)) return;
     float cw = cmd.rect.size.width, ch = cmd.rect.size.height;
     auto place = [&](float bw, float bh) {
-        float x = cmd.hAlign == 1 ? (cw - bw) / 2 : cmd.hAlign == 2 ? cw - bw : 0;
-        float y = cmd.vAlign == 0 ? ch - bh : cmd.vAlign == 1 ? (ch - bh) / 2 : 0;
+        float x = t.hAlign == 1 ? (cw - bw) / 2 : t.hAlign == 2 ? cw - bw : 0;
+        float y = t.vAlign == 0 ? ch - bh : t.vAlign == 1 ? (ch - bh) / 2 : 0;
         return Rect{cmd.rect.origin.x + x, cmd.rect.origin.y + y, bw, bh};
     };
-    TextEntry* entry = textTexture(cmd);
+    TextEntry* entry = textTexture(t);
     if (!entry) {
         // No font at all: the lines as faint bars where the fallback metric put them.
         TextLayout layout =
-            FontLibrary::instance().layout(*cmd.text, cmd.font ? *cmd.font : "", cmd.fontSize, cmd.textBox.width);
+            FontLibrary::instance().layout(*t.text, t.font ? *t.font : "", t.fontSize, t.box.width);
         Rect block = place(layout.size.width, layout.size.height);
         SDL_Color c = toSdl(cmd.color);
         c.a = static_cast<Uint8>(c.a * 2 / 5);
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             float w = layout.lines[i].width;
-            float x = cmd.hAlign == 1 ? (block.size.width - w) / 2 : cmd.hAlign == 2 ? block.size.width - w : 0;
+            float x = t.hAlign == 1 ? (block.size.width - w) / 2 : t.hAlign == 2 ? block.size.width - w : 0;
             float top = block.getMaxY() - layout.lineHeight * static_cast<float>(i);
             Rect bar{block.origin.x + x, top - layout.lineHeight * 0.85f, w, layout.lineHeight * 0.7f};
             texturedRect(nullptr, cmd.transform, bar, UvMap{}, silhouette_ ? SDL_Color{255, 255, 255, 255} : c, reveal);
@@ -373,22 +377,25 @@ float SdlPainter::pixelScale(const AffineTransform& t) const {
 }
 
 void SdlPainter::drawShape(const DrawCommand& cmd) {
-    if (cmd.points.empty()) return;
+    const DrawShape& shape = list_->shape(cmd);
+    std::span<const Vec2> points = list_->points(cmd);
+    if (points.empty()) return;
     auto color = [&](Color4F f) { return silhouette_ ? SDL_Color{255, 255, 255, 255} : shapeColor(f, cmd.color); };
-    int segments = tess::circleSegments(cmd.width * pixelScale(cmd.transform));
+    int segments = tess::circleSegments(shape.width * pixelScale(cmd.transform));
     switch (cmd.kind) {
     case DrawKind::Segment:
-        if (cmd.points.size() >= 2)
-            triangles(tess::segment(cmd.points[0], cmd.points[1], cmd.width, segments), cmd.transform, color(cmd.fill));
+        if (points.size() >= 2)
+            triangles(tess::segment(points[0], points[1], shape.width, segments), cmd.transform, color(shape.fill));
         break;
     case DrawKind::Dot:
-        triangles(tess::circle(cmd.points[0], cmd.width, segments), cmd.transform, color(cmd.fill));
+        triangles(tess::circle(points[0], shape.width, segments), cmd.transform, color(shape.fill));
         break;
     case DrawKind::Polygon:
-        if (silhouette_ || cmd.fill.a > 0) triangles(tess::fillPolygon(cmd.points), cmd.transform, color(cmd.fill));
-        if (cmd.width > 0 && (silhouette_ || cmd.border.a > 0))
-            triangles(tess::polygonOutline(cmd.points, cmd.width / 2, tess::circleSegments(cmd.width * pixelScale(cmd.transform) / 2)),
-                      cmd.transform, color(cmd.border));
+        if (silhouette_ || shape.fill.a > 0) triangles(tess::fillPolygon(points), cmd.transform, color(shape.fill));
+        if (shape.width > 0 && (silhouette_ || shape.border.a > 0))
+            triangles(tess::polygonOutline(points, shape.width / 2,
+                                           tess::circleSegments(shape.width * pixelScale(cmd.transform) / 2)),
+                      cmd.transform, color(shape.border));
         break;
     default:
         break;
@@ -523,21 +530,25 @@ SDL_Rect SdlPainter::commandBounds(std::size_t begin, std::size_t end) const {
         case DrawKind::ColorRect:
         case DrawKind::Text:
             // A label's text may overhang its box a little (glyph overshoot).
-            r = c.transform.apply(c.kind == DrawKind::Text
-                                      ? Rect{c.rect.origin.x - c.fontSize, c.rect.origin.y - c.fontSize,
-                                             c.rect.size.width + 2 * c.fontSize, c.rect.size.height + 2 * c.fontSize}
-                                      : c.rect);
+            if (c.kind == DrawKind::Text) {
+                float m = list_->text(c).fontSize;
+                r = c.transform.apply(Rect{c.rect.origin.x - m, c.rect.origin.y - m, c.rect.size.width + 2 * m,
+                                           c.rect.size.height + 2 * m});
+            } else {
+                r = c.transform.apply(c.rect);
+            }
             break;
         case DrawKind::Polygon:
         case DrawKind::Segment:
         case DrawKind::Dot: {
-            if (c.points.empty()) continue;
-            float x0 = c.points[0].x, x1 = x0, y0 = c.points[0].y, y1 = y0;
-            for (Vec2 p : c.points) {
+            std::span<const Vec2> points = list_->points(c);
+            if (points.empty()) continue;
+            float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+            for (Vec2 p : points) {
                 x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
                 y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
             }
-            float m = c.width;
+            float m = list_->shape(c).width;
             r = c.transform.apply(Rect{x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m});
             break;
         }
@@ -623,8 +634,8 @@ SDL_Texture* SdlPainter::uploadStraight(const std::vector<std::uint8_t>& px, int
 // --- stencils ------------------------------------------------------------------
 
 void SdlPainter::drawStencil(std::size_t begin, std::size_t mid, std::size_t end, const Reveal* reveal) {
-    const DrawCommand& mark = (*cmds_)[begin];
-    bool inverted = mark.flag;
+    const DrawStencil& mark = list_->stencil((*cmds_)[begin]);
+    bool inverted = mark.inverted;
     SDL_Rect region{0, 0, outW_, outH_};
     if (!clips_.empty()) region = intersect(region, clips_.back());
     if (!inverted) region = intersect(region, commandBounds(begin + 1, mid));
@@ -666,12 +677,13 @@ void SdlPainter::drawStencil(std::size_t begin, std::size_t mid, std::size_t end
 // --- grid effects ----------------------------------------------------------------
 
 void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reveal) {
-    const DrawCommand& g = (*cmds_)[begin];
-    bool hasBox = g.rect.size.width > 0 && g.rect.size.height > 0;
-    AffineTransform t = hasBox ? g.transform : AffineTransform::identity();
-    Rect box = hasBox ? g.rect : Rect{0, 0, static_cast<float>(outW_) / sx_, static_cast<float>(outH_) / sy_};
+    const DrawCommand& cmd = (*cmds_)[begin];
+    const DrawGrid& g = list_->grid(cmd);
+    bool hasBox = cmd.rect.size.width > 0 && cmd.rect.size.height > 0;
+    AffineTransform t = hasBox ? cmd.transform : AffineTransform::identity();
+    Rect box = hasBox ? cmd.rect : Rect{0, 0, static_cast<float>(outW_) / sx_, static_cast<float>(outH_) / sy_};
     SDL_Rect region = pixelBounds(t.apply(box));
-    bool idle = g.gridProgress <= 0 || (g.gridKind != 1 && g.gridKind != 2);
+    bool idle = g.progress <= 0 || (g.kind != 1 && g.kind != 2);
     if (idle || isEmpty(region)) {
         drawRange(begin + 1, end, reveal);
         return;
@@ -697,15 +709,15 @@ void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reve
     };
     pushClip(region);
     float w = box.size.width, h = box.size.height;
-    if (g.gridKind == 1) {
+    if (g.kind == 1) {
         // Page turn: the fold runs across the page perpendicular to the diagonal
         // and moves from the lower-right corner to past the upper-left one.
-        int cols = std::clamp(g.gridColumns * 2, 24, 96), rows = std::clamp(g.gridRows * 2, 16, 64);
+        int cols = std::clamp(g.columns * 2, 24, 96), rows = std::clamp(g.rows * 2, 16, 64);
         Vec2 corner{box.getMaxX(), box.getMinY()};
         float diag = std::sqrt(w * w + h * h);
         Vec2 dir = Vec2{-w, h} / diag;
         float radius = 0.1f * diag;
-        float fold = g.gridProgress * (diag + 2 * radius);
+        float fold = g.progress * (diag + 2 * radius);
         constexpr float pi = std::numbers::pi_v<float>;
         struct V {
             SDL_Vertex v;
@@ -756,10 +768,10 @@ void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reve
     } else {
         // Tile shuffle: every tile slides from its own cell to the cell a
         // seeded permutation gives it.
-        int cols = std::max(1, g.gridColumns), rows = std::max(1, g.gridRows);
+        int cols = std::max(1, g.columns), rows = std::max(1, g.rows);
         std::vector<int> order(static_cast<std::size_t>(cols * rows));
         std::iota(order.begin(), order.end(), 0);
-        std::uint32_t state = g.gridSeed * 2654435761u + 0x9E3779B9u;
+        std::uint32_t state = g.seed * 2654435761u + 0x9E3779B9u;
         auto next = [&] {
             state ^= state << 13;
             state ^= state >> 17;
@@ -772,7 +784,7 @@ void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reve
             Vec2 home{box.origin.x + cw * (k % cols), box.origin.y + ch * (k / cols)};
             int dest = order[static_cast<std::size_t>(k)];
             Vec2 there{box.origin.x + cw * (dest % cols), box.origin.y + ch * (dest / cols)};
-            Vec2 pos = home + (there - home) * g.gridProgress;
+            Vec2 pos = home + (there - home) * g.progress;
             UvMap uv{uvOf(home), uvOf(home + Vec2{cw, 0}), uvOf(home + Vec2{0, ch})};
             texturedRect(picture, t, Rect{pos, Size{cw, ch}}, uv, SDL_Color{255, 255, 255, 255}, nullptr);
         }

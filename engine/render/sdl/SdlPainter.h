@@ -104,7 +104,7 @@ private:
     SDL_Rect commandBounds(std::size_t begin, std::size_t end) const;
 
     SDL_Texture* atlasTexture(int id);
-    TextEntry* textTexture(const DrawCommand& cmd);
+    TextEntry* textTexture(const DrawText& text);
 
     // Offscreen layers for stencils and grids, reused frame to frame.
     SDL_Texture* pushLayer();
@@ -120,6 +120,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool software_ = false;
+    const DrawList* list_ = nullptr; // the list being drawn, and its commands
     const std::vector<DrawCommand>* cmds_ = nullptr;
     std::vector<std::size_t> match_;
     float sx_ = 1, sy_ = 1;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
-void fan(const std::vector<Vec2>& poly, Triangles& out) {
+void fan(std::span<const Vec2> poly, Triangles& out) {
     for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
         out.push_back(poly[0]);
         out.push_back(poly[i]);
@@ -80,10 +80,10 @@ Triangles segment(Vec2 from, Vec2 to, float radius, int segments) {
     return out;
 }
 
-Triangles fillPolygon(const std::vector<Vec2>& input) {
+Triangles fillPolygon(std::span<const Vec2> input) {
     Triangles out;
     if (input.size() < 3) return out;
-    std::vector<Vec2> poly = input;
+    std::vector<Vec2> poly(input.begin(), input.end());
     if (signedArea(poly) < 0) std::reverse(poly.begin(), poly.end());
     std::vector<std::size_t> idx(poly.size());
     for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
@@ -118,7 +118,7 @@ Triangles fillPolygon(const std::vector<Vec2>& input) {
     return out;
 }
 
-Triangles polygonOutline(const std::vector<Vec2>& points, float radius, int segments) {
+Triangles polygonOutline(std::span<const Vec2> points, float radius, int segments) {
     Triangles out;
     for (std::size_t i = 0; i < points.size(); ++i) {
         Triangles s = segment(points[i], points[(i + 1) % points.size()], radius, segments);

@@ -22,6 +22,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <span>
 #include <vector>
 
 namespace engine::tess {
@@ -31,9 +32,9 @@ using Triangles = std::vector<Vec2>;
 int circleSegments(float radiusPixels);
 Triangles circle(Vec2 centre, float radius, int segments);
 Triangles segment(Vec2 from, Vec2 to, float radius, int segments);
-Triangles fillPolygon(const std::vector<Vec2>& points);
+Triangles fillPolygon(std::span<const Vec2> points);
 // Each edge of the closed polygon as a round-capped segment of `radius`.
-Triangles polygonOutline(const std::vector<Vec2>& points, float radius, int segments);
+Triangles polygonOutline(std::span<const Vec2> points, float radius, int segments);
 
 Triangles barRegion(Rect box, float percent, Vec2 midpoint, Vec2 rate);
 Triangles radialRegion(Rect box, float percent, Vec2 midpoint);
