@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -11,15 +12,26 @@ struct ActionManager::Entry {
     Node* target;
     std::vector<Action*> actions; // retained; null once removed
     bool dead = false;
+    bool holes = false; // a slot was emptied since the last collect
 };
 
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() { clear(); }
 
-ActionManager::Entry* ActionManager::entryOf(const Node* target) const {
+std::size_t ActionManager::indexOf(const Node* target) const {
     auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+    return it == index_.end() ? kNoEntry : it->second;
+}
+
+ActionManager::Entry* ActionManager::entryOf(const Node* target) {
+    std::size_t i = indexOf(target);
+    return i == kNoEntry ? nullptr : &entries_[i];
+}
+
+const ActionManager::Entry* ActionManager::entryOf(const Node* target) const {
+    std::size_t i = indexOf(target);
+    return i == kNoEntry ? nullptr : &entries_[i];
 }
 
 void ActionManager::add(Action* action, Node* target) {
@@ -30,9 +42,8 @@ void ActionManager::add(Action* action, Node* target) {
     }
     Entry* e = entryOf(target);
     if (!e) {
-        entries_.push_back(std::make_unique<Entry>(Entry{target, {}}));
-        e = entries_.back().get();
-        index_[target] = e;
+        index_[target] = entries_.size();
+        e = &entries_.emplace_back(Entry{target, {}});
     }
     action->retain();
     e->actions.push_back(action);
@@ -47,6 +58,7 @@ void ActionManager::remove(Action* action) {
     auto slot = std::find(e->actions.begin(), e->actions.end(), action);
     if (slot == e->actions.end()) return;
     *slot = nullptr;
+    e->holes = true;
     dirty_ = true;
     action->stop();
     action->release();
@@ -56,30 +68,32 @@ void ActionManager::removeByTag(int tag, Node* target) {
     if (Action* a = byTag(tag, target)) remove(a);
 }
 
-// Stops and lets go of every action of an entry; the slots stay (null) so a
-// pass that is stepping this entry keeps its indices.
-void ActionManager::kill(Entry& e) {
-    for (Action*& slot : e.actions) {
-        if (!slot) continue;
-        Action* a = slot;
-        slot = nullptr;
+// Stops and lets go of every action of entry `i`; the slots stay (null) so a
+// pass that is stepping this entry keeps its indices. Stopping or destroying
+// an action may run code that adds entries, so the entry is looked up afresh
+// after each one.
+void ActionManager::kill(std::size_t i) {
+    for (std::size_t j = 0; j < entries_[i].actions.size(); ++j) {
+        Action* a = std::exchange(entries_[i].actions[j], nullptr);
+        if (!a) continue;
         a->stop();
         a->release();
     }
+    Entry& e = entries_[i];
+    if (!e.dead) ++dead_;
     e.dead = true;
     dirty_ = true;
     auto it = index_.find(e.target);
-    if (it != index_.end() && it->second == &e) index_.erase(it);
+    if (it != index_.end() && it->second == i) index_.erase(it);
 }
 
 void ActionManager::removeAll(Node* target) {
-    Entry* e = entryOf(target);
-    if (!e) return;
-    kill(*e);
+    std::size_t i = indexOf(target);
+    if (i != kNoEntry) kill(i);
 }
 
 Action* ActionManager::byTag(int tag, const Node* target) const {
-    Entry* e = entryOf(target);
+    const Entry* e = entryOf(target);
     if (!e) return nullptr;
     for (Action* a : e->actions)
         if (a && a->getTag() == tag) return a;
@@ -87,38 +101,55 @@ Action* ActionManager::byTag(int tag, const Node* target) const {
 }
 
 std::size_t ActionManager::count(const Node* target) const {
-    Entry* e = entryOf(target);
+    const Entry* e = entryOf(target);
     if (!e) return 0;
     return static_cast<std::size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
 }
 
 std::size_t ActionManager::totalCount() const {
     std::size_t n = 0;
-    for (const auto& e : entries_)
-        if (!e->dead)
-            for (Action* a : e->actions) n += a != nullptr;
+    for (const Entry& e : entries_)
+        if (!e.dead)
+            for (Action* a : e.actions) n += a != nullptr;
     return n;
 }
 
 void ActionManager::clear() {
-    for (auto& e : entries_) kill(*e);
+    for (std::size_t i = 0; i < entries_.size(); ++i) kill(i);
     if (!ticking_) collect();
 }
 
-// Drops emptied slots and dead entries. It runs with the next tick, and only
-// after something was removed, so neither a frame in which every action keeps
-// running nor removing many nodes one by one costs a pass over every target.
+// Drops emptied slots and retires entries left with no action. It runs with
+// the next tick, and only after something was removed, so a frame in which
+// every action keeps running costs no pass of its own.
 void ActionManager::collect() {
     if (!dirty_) return;
     dirty_ = false;
-    for (auto& e : entries_) {
-        std::erase(e->actions, nullptr);
-        if (!e->dead && e->actions.empty()) {
-            e->dead = true;
-            index_.erase(e->target);
+    for (Entry& e : entries_) {
+        if (!e.holes || e.dead) continue;
+        e.holes = false;
+        std::erase(e.actions, nullptr);
+        if (e.actions.empty()) {
+            e.dead = true;
+            ++dead_;
+            index_.erase(e.target);
         }
     }
-    std::erase_if(entries_, [](const auto& e) { return e->dead; });
+    if (dead_ * 2 >= entries_.size()) compact();
+}
+
+void ActionManager::compact() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].dead) continue;
+        if (kept != i) {
+            entries_[kept] = std::move(entries_[i]);
+            index_[entries_[kept].target] = kept;
+        }
+        ++kept;
+    }
+    entries_.resize(kept);
+    dead_ = 0;
 }
 
 void ActionManager::tick(double dt) {
@@ -126,18 +157,18 @@ void ActionManager::tick(double dt) {
     ticking_ = true;
     const std::size_t entryCount = entries_.size();
     for (std::size_t i = 0; i < entryCount; ++i) {
-        Entry* e = entries_[i].get();
-        if (e->dead || e->target->isTickPaused()) continue;
-        Node* target = e->target;
+        if (entries_[i].dead || entries_[i].target->isTickPaused()) continue;
+        Node* target = entries_[i].target;
         target->retain();
-        const std::size_t actionCount = e->actions.size();
-        for (std::size_t j = 0; j < actionCount && !e->dead; ++j) {
-            Action* a = e->actions[j];
+        const std::size_t actionCount = entries_[i].actions.size();
+        for (std::size_t j = 0; j < actionCount && !entries_[i].dead; ++j) {
+            Action* a = entries_[i].actions[j];
             if (!a || isFresh(a)) continue;
             a->retain();
             a->step(dt);
-            if (e->actions[j] == a && a->isDone()) {
-                e->actions[j] = nullptr;
+            if (entries_[i].actions[j] == a && a->isDone()) {
+                entries_[i].actions[j] = nullptr;
+                entries_[i].holes = true;
                 dirty_ = true;
                 a->stop();
                 a->release(); // the manager's reference

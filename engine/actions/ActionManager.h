@@ -15,7 +15,6 @@
 #include "engine/actions/Action.h"
 
 #include <cstddef>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,14 +40,25 @@ public:
 
 private:
     struct Entry;
-    Entry* entryOf(const Node* target) const;
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+    std::size_t indexOf(const Node* target) const;
+    Entry* entryOf(const Node* target);
+    const Entry* entryOf(const Node* target) const;
     bool isFresh(const Action* a) const;
-    void kill(Entry& e);
+    void kill(std::size_t i);
     void collect();
+    void compact();
 
     std::vector<const Action*> fresh_; // started during the running pass
-    std::vector<std::unique_ptr<Entry>> entries_; // in the order targets got their first action
-    std::unordered_map<const Node*, Entry*> index_; // live entries only
+    // In the order targets got their first action, side by side so that a
+    // tick walks them in one sweep. A call-back may add entries, which can move
+    // them all: hold indices, not references, across a call into an action.
+    // Dead entries stay in place (skipped) until they are half of the list,
+    // so closing the gaps, which re-indexes every entry that moves, happens
+    // once per many removals.
+    std::vector<Entry> entries_;
+    std::unordered_map<const Node*, std::size_t> index_; // live entries only
+    std::size_t dead_ = 0;                               // dead entries in entries_
     bool ticking_ = false;
     bool dirty_ = false; // a slot was emptied or an entry killed since the last collect
 };

@@ -67,7 +67,7 @@ private:
         double end; // the component's end, in sequence time
     };
     std::vector<Part> parts_;
-    std::size_t current_ = 0;  // the first component not yet finished
+    std::size_t current_ = 0; // the first component not yet finished
     bool currentStarted_ = false;
     unsigned run_ = 0; // changes on every start and stop
 };

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -44,7 +45,7 @@ enum class DrawKind : std::uint8_t {
     PushClip,  // clip to `rect` (design space) until the matching PopClip
     PopClip,
     BeginStencil, // commands until EndStencil form a stencil mask
-    EndStencil,   // following commands until PopStencil are masked (inverted if set)
+    EndStencil,   // following commands until PopStencil are masked (outside it if inverted)
     PopStencil,
     BeginGrid, // commands until EndGrid are drawn through a grid effect
     EndGrid,
@@ -69,6 +70,7 @@ struct DrawCommand {
     // node's content box); the box of a text, colour rect, progress or grid.
     Rect rect;
 };
+static_assert(std::is_trivially_copyable_v<DrawCommand>);
 
 // Text: the label draws its own string; these point at its layout.
 struct DrawText {
@@ -132,9 +134,7 @@ public:
     const DrawShape& shape(const DrawCommand& c) const { return at(shapes_, c, isShape(c.kind)); }
     std::span<const Vec2> points(const DrawCommand& c) const;
     DrawProgress& progress(const DrawCommand& c) { return at(progress_, c, c.kind == DrawKind::Progress); }
-    const DrawProgress& progress(const DrawCommand& c) const {
-        return at(progress_, c, c.kind == DrawKind::Progress);
-    }
+    const DrawProgress& progress(const DrawCommand& c) const { return at(progress_, c, c.kind == DrawKind::Progress); }
     DrawStencil& stencil(const DrawCommand& c) { return at(stencils_, c, c.kind == DrawKind::BeginStencil); }
     const DrawStencil& stencil(const DrawCommand& c) const {
         return at(stencils_, c, c.kind == DrawKind::BeginStencil);

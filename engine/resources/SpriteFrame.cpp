@@ -16,11 +16,4 @@ SpriteFrame* SpriteFrame::create(int texture, Rect rect, bool rotated, Vec2 offs
                               [](SpriteFrame*) { return true; });
 }
 
-Rect SpriteFrame::placement(bool flipX, bool flipY) const {
-    float dx = flipX ? -offset_.x : offset_.x;
-    float dy = flipY ? -offset_.y : offset_.y;
-    return {(originalSize_.width - rect_.size.width) / 2 + dx, (originalSize_.height - rect_.size.height) / 2 + dy,
-            rect_.size.width, rect_.size.height};
-}
-
 } // namespace engine

@@ -30,8 +30,14 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
     // Where the kept rectangle lies inside the original box (origin at the
-    // box's lower-left), mirrored as a flipped sprite draws it.
-    Rect placement(bool flipX, bool flipY) const;
+    // box's lower-left), mirrored as a flipped sprite draws it. Inline: every
+    // sprite asks for it every frame.
+    Rect placement(bool flipX, bool flipY) const {
+        float dx = flipX ? -offset_.x : offset_.x;
+        float dy = flipY ? -offset_.y : offset_.y;
+        return {(originalSize_.width - rect_.size.width) / 2 + dx, (originalSize_.height - rect_.size.height) / 2 + dy,
+                rect_.size.width, rect_.size.height};
+    }
 
 private:
     SpriteFrame(int texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);

@@ -213,19 +213,14 @@ Vec2 Node::touchToNodeSpace(const Touch* touch) const { return toNodeSpace(touch
 
 // --- colour ----------------------------------------------------------------
 
-std::uint8_t Node::displayedOpacity() const {
-    if (parent_ && parent_->cascadeOpacity_)
-        return static_cast<std::uint8_t>(opacity_ * parent_->displayedOpacity() / 255);
-    return opacity_;
+std::uint8_t Node::cascadedOpacity() const {
+    return static_cast<std::uint8_t>(opacity_ * parent_->displayedOpacity() / 255);
 }
 
-Color3B Node::displayedColor() const {
-    if (parent_ && parent_->cascadeOpacity_) {
-        Color3B p = parent_->displayedColor();
-        return {static_cast<std::uint8_t>(color_.r * p.r / 255), static_cast<std::uint8_t>(color_.g * p.g / 255),
-                static_cast<std::uint8_t>(color_.b * p.b / 255)};
-    }
-    return color_;
+Color3B Node::cascadedColor() const {
+    Color3B p = parent_->displayedColor();
+    return {static_cast<std::uint8_t>(color_.r * p.r / 255), static_cast<std::uint8_t>(color_.g * p.g / 255),
+            static_cast<std::uint8_t>(color_.b * p.b / 255)};
 }
 
 // --- actions -------------------------------------------------------------

@@ -140,9 +140,11 @@ public:
     std::uint8_t getOpacity() const { return opacity_; }
     virtual void setColor(Color3B color) { color_ = color; }
     Color3B getColor() const { return color_; }
-    // Opacity after the cascade from ancestors that pass theirs on.
-    std::uint8_t displayedOpacity() const;
-    Color3B displayedColor() const;
+    // Opacity and colour after the cascade from ancestors that pass theirs on.
+    // Inline for the common case, a parent that passes nothing on: every
+    // drawn node asks every frame.
+    std::uint8_t displayedOpacity() const { return parent_ && parent_->cascadeOpacity_ ? cascadedOpacity() : opacity_; }
+    Color3B displayedColor() const { return parent_ && parent_->cascadeOpacity_ ? cascadedColor() : color_; }
     bool cascadesOpacity() const { return cascadeOpacity_; }
     void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
 
@@ -216,13 +218,14 @@ protected:
     // Children sorted for drawing (stable by z, then arrival).
     const std::vector<Node*>& sortedChildren() const;
     void insertChild(Node* child, int z, int tag);
+    std::uint8_t cascadedOpacity() const;
+    Color3B cascadedColor() const;
     void detachChild(Node* child, bool cleanup);
 
     // The geometry fields below are written only through the setters, which
-    // keep the cached node-to-parent transform current.
-    std::vector<Node*> children_;
-    mutable std::vector<Node*> sorted_; // drawing order cache
-    mutable bool sortDirty_ = false;
+    // keep the cached node-to-parent transform current. What a frame reads or
+    // writes of every node (stepping its actions, then drawing it) comes
+    // first, so that a scene of many nodes touches few cache lines per node.
     Node* parent_ = nullptr;
     Vec2 position_;
     Vec2 anchor_;
@@ -236,17 +239,20 @@ protected:
     bool cascadeOpacity_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform transform_;
+    // Sine and cosine of the rotation `trigAngle_`: moving or scaling a
+    // rotated node does not recompute them.
+    mutable float trigAngle_ = 0, sin_ = 0, cos_ = 1;
+    std::vector<Node*> children_;
+    GridEffect grid_;
+    mutable std::vector<Node*> sorted_; // drawing order cache
+    mutable bool sortDirty_ = false;
     int zOrder_ = 0;
     std::uint64_t arrival_ = 0;
     int tag_ = -1;
     std::intptr_t userData_ = 0;
     Ref* userObject_ = nullptr;
-    GridEffect grid_;
-    mutable AffineTransform transform_;
-    mutable bool transformDirty_ = true;
-    // Sine and cosine of the rotation `trigAngle_`: moving or scaling a
-    // rotated node does not recompute them.
-    mutable float trigAngle_ = 0, sin_ = 0, cos_ = 1;
 };
 
 } // namespace engine

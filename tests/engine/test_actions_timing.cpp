@@ -272,6 +272,98 @@ TEST_F(ActionTiming, CallBacksMayDisturbTheirOwnTargetSafely) {
     }
 }
 
+// Calls its hook when stopped.
+class StopHook : public ActionInterval {
+public:
+    static StopHook* create(std::function<void()> hook) {
+        auto* h = new StopHook(std::move(hook));
+        h->autorelease();
+        return h;
+    }
+    void stop() override {
+        ActionInterval::stop();
+        if (hook_) hook_();
+    }
+
+protected:
+    explicit StopHook(std::function<void()> hook) : ActionInterval(10), hook_(std::move(hook)) {}
+    Action* clone() const override { return new StopHook(hook_); }
+
+private:
+    std::function<void()> hook_;
+};
+
+TEST_F(ActionTiming, StartingActionsOnManyNewNodesMidPassLeavesThePassIntact) {
+    // Enough new targets that the manager's bookkeeping must grow while the
+    // pass (or a stop) is still working through it.
+    constexpr int kNew = 200;
+    std::vector<Probe*> started;
+    auto startMany = [&] {
+        for (int i = 0; i < kNew; ++i) started.push_back(static_cast<Probe*>(addNode()->runAction(Probe::create(1))));
+    };
+    Node* first = addNode();
+    Node* second = addNode();
+    first->runAction(call(startMany));
+    Probe* after = static_cast<Probe*>(second->runAction(Probe::create(1)));
+    frames(1);
+    ASSERT_EQ(started.size(), static_cast<std::size_t>(kNew));
+    EXPECT_EQ(after->updates, (std::vector<double>{0})) << "the target after the call-back is still stepped";
+    EXPECT_TRUE(started.front()->updates.empty() && started.back()->updates.empty()) << "the new ones wait a frame";
+    frames(1);
+    EXPECT_EQ(started.back()->updates, (std::vector<double>{0}));
+
+    // Stopping every action of a node whose actions start others when stopped.
+    Node* hooked = addNode();
+    int stops = 0;
+    hooked->runAction(StopHook::create([&] { ++stops, startMany(); }));
+    hooked->runAction(StopHook::create([&] { ++stops, startMany(); }));
+    hooked->stopAllActions();
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(hooked->runningActionCount(), 0u);
+    EXPECT_EQ(started.size(), static_cast<std::size_t>(3 * kNew));
+    frames(2);
+    EXPECT_EQ(started.back()->updates.size(), 2u);
+}
+
+TEST_F(ActionTiming, TargetsStepInTheOrderTheyGotTheirFirstActionThroughRemovals) {
+    std::vector<Node*> nodes;
+    std::vector<int> order;
+    auto runLogger = [&](int id) {
+        nodes[static_cast<std::size_t>(id)]->runAction(forever(call([&order, id] { order.push_back(id); })));
+    };
+    auto add = [&] {
+        nodes.push_back(addNode());
+        runLogger(static_cast<int>(nodes.size()) - 1);
+    };
+    auto frameOrder = [&] {
+        order.clear();
+        frames(1);
+        return order;
+    };
+    for (int i = 0; i < 10; ++i) add();
+    frames(1);
+    EXPECT_EQ(frameOrder(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    nodes[1]->removeFromParent();
+    nodes[2]->stopAllActions();
+    add(); // 10
+    EXPECT_EQ(frameOrder(), (std::vector<int>{0, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    for (int id : {0, 3, 4, 5, 6, 7}) nodes[static_cast<std::size_t>(id)]->removeFromParent();
+    add(); // 11
+    EXPECT_EQ(frameOrder(), (std::vector<int>{8, 9, 10, 11}));
+
+    // A node that lost all its actions and gets a new one goes last.
+    nodes[8]->stopAllActions();
+    runLogger(8);
+    runLogger(2);
+    EXPECT_EQ(frameOrder(), (std::vector<int>{9, 10, 11, 8, 2}));
+    nodes[10]->stopAllActions();
+    EXPECT_EQ(nodes[9]->runningActionCount(), 1u);
+    EXPECT_EQ(nodes[10]->runningActionCount(), 0u);
+    EXPECT_EQ(frameOrder(), (std::vector<int>{9, 11, 8, 2}));
+}
+
 TEST_F(ActionTiming, RemoveSelfEndsTheSequenceAndFreesTheNode) {
     Node* n = addNode();
     const long before = Ref::liveCount();

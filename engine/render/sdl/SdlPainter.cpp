@@ -133,9 +133,10 @@ void SdlPainter::drawRange(std::size_t begin, std::size_t end, const Reveal* rev
             break;
         case DrawKind::Progress: {
             if (closing == kNone || closing > end) break;
-            const DrawProgress& p = list_->progress(cmd);
-            tess::Triangles region = p.type == 0 ? tess::radialRegion(cmd.rect, p.percent, p.midpoint)
-                                                 : tess::barRegion(cmd.rect, p.percent, p.midpoint, p.barChangeRate);
+            const DrawProgress& shown = list_->progress(cmd);
+            tess::Triangles region =
+                shown.type == 0 ? tess::radialRegion(cmd.rect, shown.percent, shown.midpoint)
+                                : tess::barRegion(cmd.rect, shown.percent, shown.midpoint, shown.barChangeRate);
             Reveal inner;
             for (Vec2 p : region) inner.design.push_back(cmd.transform.apply(p));
             if (!inner.design.empty()) drawRange(i + 1, closing, &inner);
