@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 
-struct FrameSpec {
+struct FrameDesc {
     std::string name;
     Rect rect;
     bool rotated = false;
@@ -85,8 +85,8 @@ private:
 
 bool validSize(Size s) { return s.width >= 0 && s.height >= 0; }
 
-// Fills `spec` from one frame description in `format` (−1: tell by the keys).
-bool readFrame(const PlistValue& dict, int format, FrameSpec& spec, std::string& why) {
+// Fills `desc` from one frame description in `format` (−1: tell by the keys).
+bool readFrame(const PlistValue& dict, int format, FrameDesc& desc, std::string& why) {
     if (!dict.isDict()) {
         why = "its description is not a dictionary";
         return false;
@@ -98,53 +98,53 @@ bool readFrame(const PlistValue& dict, int format, FrameSpec& spec, std::string&
     case 0: {
         float x = 0, y = 0, w = 0, h = 0, ow = 0, oh = 0;
         if (!r.number("x", x, true) || !r.number("y", y, true) || !r.number("width", w, true) ||
-            !r.number("height", h, true) || !r.number("offsetX", spec.offset.x, false) ||
-            !r.number("offsetY", spec.offset.y, false) || !r.number("originalWidth", ow, false) ||
+            !r.number("height", h, true) || !r.number("offsetX", desc.offset.x, false) ||
+            !r.number("offsetY", desc.offset.y, false) || !r.number("originalWidth", ow, false) ||
             !r.number("originalHeight", oh, false))
             return false;
-        spec.rect = Rect{x, y, w, h};
+        desc.rect = Rect{x, y, w, h};
         // Some writers store the original size negated.
-        spec.original = Size{std::fabs(ow), std::fabs(oh)};
+        desc.original = Size{std::fabs(ow), std::fabs(oh)};
         haveOriginal = r.has("originalWidth") && r.has("originalHeight");
         break;
     }
     case 1:
     case 2: {
         Rect colorRect;
-        if (!r.rect("frame", spec.rect, true) || !r.vec2("offset", spec.offset, false) ||
-            !r.flag("rotated", spec.rotated) || !r.rect("sourceColorRect", colorRect, false))
+        if (!r.rect("frame", desc.rect, true) || !r.vec2("offset", desc.offset, false) ||
+            !r.flag("rotated", desc.rotated) || !r.rect("sourceColorRect", colorRect, false))
             return false;
         if (r.has("sourceSize")) {
-            if (!r.size("sourceSize", spec.original, true)) return false;
+            if (!r.size("sourceSize", desc.original, true)) return false;
             haveOriginal = true;
         } else {
             float ow = 0, oh = 0;
             if (!r.number("originalWidth", ow, false) || !r.number("originalHeight", oh, false)) return false;
-            spec.original = Size{std::fabs(ow), std::fabs(oh)};
+            desc.original = Size{std::fabs(ow), std::fabs(oh)};
             haveOriginal = r.has("originalWidth") && r.has("originalHeight");
         }
         break;
     }
     case 3: {
         Size spriteSize;
-        if (!r.rect("textureRect", spec.rect, true) || !r.vec2("spriteOffset", spec.offset, false) ||
-            !r.flag("textureRotated", spec.rotated) || !r.size("spriteSize", spriteSize, false) ||
-            !r.strings("aliases", spec.aliases))
+        if (!r.rect("textureRect", desc.rect, true) || !r.vec2("spriteOffset", desc.offset, false) ||
+            !r.flag("textureRotated", desc.rotated) || !r.size("spriteSize", spriteSize, false) ||
+            !r.strings("aliases", desc.aliases))
             return false;
         if (r.has("spriteSourceSize")) {
-            if (!r.size("spriteSourceSize", spec.original, true)) return false;
+            if (!r.size("spriteSourceSize", desc.original, true)) return false;
             haveOriginal = true;
         }
         break;
     }
     default: why = "format " + std::to_string(format) + " is not supported"; return false;
     }
-    if (!validSize(spec.rect.size)) {
+    if (!validSize(desc.rect.size)) {
         why = "its rectangle has a negative size";
         return false;
     }
-    if (!haveOriginal) spec.original = spec.rect.size;
-    if (!validSize(spec.original)) {
+    if (!haveOriginal) desc.original = desc.rect.size;
+    if (!validSize(desc.original)) {
         why = "its original size is negative";
         return false;
     }
@@ -217,17 +217,17 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
         }
     }
 
-    std::vector<FrameSpec> specs;
-    specs.reserve(frames->dict().size());
+    std::vector<FrameDesc> descs;
+    descs.reserve(frames->dict().size());
     for (const auto& [name, value] : frames->dict()) {
-        FrameSpec spec;
-        spec.name = name;
+        FrameDesc desc;
+        desc.name = name;
         std::string why;
-        if (!readFrame(value, format, spec, why)) {
+        if (!readFrame(value, format, desc, why)) {
             log("atlas %s: malformed frame \"%s\": %s; nothing loaded", plistFile.c_str(), name.c_str(), why.c_str());
             return false;
         }
-        specs.push_back(std::move(spec));
+        descs.push_back(std::move(desc));
     }
 
     std::string picture = pictureName(plistFile, metadata);
@@ -235,11 +235,11 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
     auto add = [&](const std::string& name, SpriteFrame* frame) {
         if (!frames_.count(name)) frames_.emplace(name, Entry{frame, plistFile});
     };
-    for (const FrameSpec& spec : specs) {
-        SpriteFrame* frame = SpriteFrame::create(texture, spec.rect, spec.rotated, spec.offset, spec.original);
-        frame->setName(spec.name);
-        add(spec.name, frame);
-        for (const std::string& alias : spec.aliases) add(alias, frame);
+    for (const FrameDesc& desc : descs) {
+        SpriteFrame* frame = SpriteFrame::create(texture, desc.rect, desc.rotated, desc.offset, desc.original);
+        frame->setName(desc.name);
+        add(desc.name, frame);
+        for (const std::string& alias : desc.aliases) add(alias, frame);
     }
     atlases_.insert(plistFile);
     return true;

@@ -22,14 +22,14 @@ constexpr double kStaggerSeconds = 0.1;
 constexpr float kSpinDegrees = 720;
 constexpr int kTencentOrder = 2;
 
-struct TargetSpec {
+struct TargetDesc {
     const char* normal;
     const char* pressed;
     void (ShareLayer::*action)(engine::Ref*);
 };
 
 // In fan order 0 … 4; the buttons are tagged 10 + their order.
-constexpr TargetSpec kTargets[ShareLayer::kTargetCount] = {
+constexpr TargetDesc kTargets[ShareLayer::kTargetCount] = {
     {"facebook-1.png", "facebook-2.png", &ShareLayer::menuFacebookShareCall},
     {"weixin-1.png", "weixin-2.png", &ShareLayer::menuWeixinfriendShareCall},
     {"tencent-weibo-1.png", "tencent-weibo-2.png", &ShareLayer::menuTencentweiboShareCall},
@@ -77,10 +77,10 @@ void ShareLayer::onCreateMenu() {
     engine::Menu* targets = engine::Menu::create();
     targets->setPosition({0, 0});
     for (int order = 0; order < kTargetCount; ++order) {
-        const TargetSpec& spec = kTargets[order];
-        auto action = spec.action;
+        const TargetDesc& desc = kTargets[order];
+        auto action = desc.action;
         engine::MenuItemImage* item = engine::MenuItemImage::createWithFrameNames(
-            spec.normal, spec.pressed, [this, action](engine::Ref* sender) { (this->*action)(sender); });
+            desc.normal, desc.pressed, [this, action](engine::Ref* sender) { (this->*action)(sender); });
         if (!item) continue;
         item->setPosition(kRestPosition);
         if (order == kTencentOrder) item->setVisible(false);

@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::vector<std::string> atlasErrors(const std::string& text, AtlasSpec& atlas) {
+std::vector<std::string> atlasErrors(const std::string& text, AtlasDesc& atlas) {
     std::vector<std::string> errors;
     parseAtlasManifest("a.txt", text, atlas, errors);
     return errors;
@@ -35,7 +35,7 @@ TEST(AssetgenManifest, BadLinesAreReportedWithFileAndLine) {
     for (Case c : {Case{"only_name", "expected `frame-name WIDTH HEIGHT`"}, Case{"a 1 2 3", "expected"},
                    Case{"a 0 5", "must be positive"}, Case{"a 5 -2", "must be positive"},
                    Case{"a 5 x", "not a whole number"}, Case{"a 5.5 3", "not a whole number"}}) {
-        AtlasSpec atlas{"a", {}, {}};
+        AtlasDesc atlas{"a", {}, {}};
         auto errors = atlasErrors(std::string("# comment\n\nok 1 1\n") + c.line + "\n", atlas);
         ASSERT_EQ(errors.size(), 1u) << c.line;
         EXPECT_THAT(errors[0], HasSubstr("a.txt:4: ")) << c.line;
@@ -45,7 +45,7 @@ TEST(AssetgenManifest, BadLinesAreReportedWithFileAndLine) {
 }
 
 TEST(AssetgenManifest, AFrameNameMayAppearOnceAcrossAllFragmentsOfAnAtlas) {
-    AtlasSpec atlas{"UI", {}, {}};
+    AtlasDesc atlas{"UI", {}, {}};
     std::vector<std::string> errors;
     parseAtlasManifest("UI.hud.txt", "coin.png 10 10\n", atlas, errors);
     parseAtlasManifest("UI.menus.txt", "play.png 5 5\n  coin.png 20 20  \n", atlas, errors);
@@ -87,7 +87,7 @@ TEST(AssetgenText, KeysValuesEscapesAndErrors) {
 }
 
 TEST(AssetgenPacker, FramesNeverOverlapAndStayOnTheSheet) {
-    std::vector<FrameSpec> frames;
+    std::vector<FrameDesc> frames;
     for (int i = 0; i < 120; ++i) frames.push_back({"f" + std::to_string(i), 10 + (i * 37) % 150, 8 + (i * 53) % 90, ""});
     std::string error;
     auto sheet = pack(frames, error);
@@ -113,7 +113,7 @@ TEST(AssetgenPacker, FramesThatCannotFitOneSheetAreAnError) {
     std::string error;
     EXPECT_FALSE(pack({{"wide", kMaxSheetSide, 10, ""}}, error)) << "no room for the padding";
     EXPECT_THAT(error, HasSubstr("do not fit"));
-    std::vector<FrameSpec> many(20, FrameSpec{"big", 1500, 1500, ""});
+    std::vector<FrameDesc> many(20, FrameDesc{"big", 1500, 1500, ""});
     for (std::size_t i = 0; i < many.size(); ++i) many[i].name += std::to_string(i);
     EXPECT_FALSE(pack(many, error));
     EXPECT_TRUE(pack({{"one", 1, 1, ""}}, error));

@@ -105,7 +105,7 @@ std::string atlasNameOf(const std::string& fileName) {
     return fileName.substr(0, fileName.find('.'));
 }
 
-void parseAtlasManifest(const std::string& path, const std::string& text, AtlasSpec& atlas,
+void parseAtlasManifest(const std::string& path, const std::string& text, AtlasDesc& atlas,
                         std::vector<std::string>& errors) {
     std::unordered_map<std::string, std::string> seen;
     for (const auto& f : atlas.frames) seen.emplace(f.name, f.where);
@@ -121,7 +121,7 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasS
             errors.push_back(at + ": expected `frame-name WIDTH HEIGHT`, got \"" + line + "\"");
             continue;
         }
-        FrameSpec frame{parts[0], 0, 0, at};
+        FrameDesc frame{parts[0], 0, 0, at};
         if (!parseSize(parts[1], frame.width) || !parseSize(parts[2], frame.height)) {
             errors.push_back(at + ": size of \"" + frame.name + "\" is not a whole number: " + parts[1] + " " + parts[2]);
             continue;
@@ -184,8 +184,8 @@ void parseTextSection(const std::string& path, const std::string& text, TextSect
     }
 }
 
-std::vector<AtlasSpec> readAtlases(const std::string& dir, std::vector<std::string>& errors) {
-    std::map<std::string, AtlasSpec> byName;
+std::vector<AtlasDesc> readAtlases(const std::string& dir, std::vector<std::string>& errors) {
+    std::map<std::string, AtlasDesc> byName;
     for (const auto& file : textFiles(dir)) {
         std::string name = atlasNameOf(file.filename().string());
         if (name.empty()) {
@@ -197,12 +197,12 @@ std::vector<AtlasSpec> readAtlases(const std::string& dir, std::vector<std::stri
             errors.push_back(file.string() + ": cannot read");
             continue;
         }
-        AtlasSpec& atlas = byName[name];
+        AtlasDesc& atlas = byName[name];
         atlas.name = name;
         atlas.sources.push_back(file.string());
         parseAtlasManifest(file.string(), text, atlas, errors);
     }
-    std::vector<AtlasSpec> atlases;
+    std::vector<AtlasDesc> atlases;
     for (auto& [_, a] : byName) atlases.push_back(std::move(a));
     return atlases;
 }

@@ -22,16 +22,16 @@
 
 namespace assetgen {
 
-struct FrameSpec {
+struct FrameDesc {
     std::string name;
     int width = 0, height = 0;
     std::string where; // "file:line" of its definition
 };
 
-struct AtlasSpec {
+struct AtlasDesc {
     std::string name;
     std::vector<std::string> sources; // manifest files, sorted
-    std::vector<FrameSpec> frames;
+    std::vector<FrameDesc> frames;
 };
 
 struct TextEntry {
@@ -48,14 +48,14 @@ struct TextSection {
 std::string atlasNameOf(const std::string& fileName);
 
 // Parses manifest `text` read from `path` into `atlas`; problems go to `errors`.
-void parseAtlasManifest(const std::string& path, const std::string& text, AtlasSpec& atlas,
+void parseAtlasManifest(const std::string& path, const std::string& text, AtlasDesc& atlas,
                         std::vector<std::string>& errors);
 void parseTextSection(const std::string& path, const std::string& text, TextSection& section,
                       std::vector<std::string>& errors);
 
 // Every *.txt in `dir`, grouped into atlases / one section per file. A missing
 // directory is an empty list (a pack may have no texts yet).
-std::vector<AtlasSpec> readAtlases(const std::string& dir, std::vector<std::string>& errors);
+std::vector<AtlasDesc> readAtlases(const std::string& dir, std::vector<std::string>& errors);
 std::vector<TextSection> readTextSections(const std::string& dir, std::vector<std::string>& errors);
 
 } // namespace assetgen

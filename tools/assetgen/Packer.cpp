@@ -9,11 +9,11 @@ namespace {
 
 // Packs `order` into shelves of width `sheetWidth`; returns the used height,
 // or -1 when a frame is wider than the sheet.
-int shelve(const std::vector<FrameSpec>& frames, const std::vector<std::size_t>& order, int sheetWidth,
+int shelve(const std::vector<FrameDesc>& frames, const std::vector<std::size_t>& order, int sheetWidth,
            std::vector<Placement>* out) {
     int x = kPadding, y = kPadding, shelfHeight = 0;
     for (std::size_t i : order) {
-        const FrameSpec& f = frames[i];
+        const FrameDesc& f = frames[i];
         if (f.width + 2 * kPadding > sheetWidth) return -1;
         if (x + f.width + kPadding > sheetWidth) {
             y += shelfHeight + kPadding;
@@ -29,12 +29,12 @@ int shelve(const std::vector<FrameSpec>& frames, const std::vector<std::size_t>&
 
 } // namespace
 
-std::optional<Sheet> pack(const std::vector<FrameSpec>& frames, std::string& error) {
+std::optional<Sheet> pack(const std::vector<FrameDesc>& frames, std::string& error) {
     std::vector<std::size_t> order(frames.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const FrameSpec& fa = frames[a];
-        const FrameSpec& fb = frames[b];
+        const FrameDesc& fa = frames[a];
+        const FrameDesc& fb = frames[b];
         if (fa.height != fb.height) return fa.height > fb.height;
         if (fa.width != fb.width) return fa.width > fb.width;
         return fa.name < fb.name;

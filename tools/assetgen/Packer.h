@@ -33,6 +33,6 @@ struct Sheet {
     std::vector<Placement> placements; // one per frame, in frame order
 };
 
-std::optional<Sheet> pack(const std::vector<FrameSpec>& frames, std::string& error);
+std::optional<Sheet> pack(const std::vector<FrameDesc>& frames, std::string& error);
 
 } // namespace assetgen

@@ -39,12 +39,12 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
-std::string atlasPlist(const AtlasSpec& atlas, const Sheet& sheet, const std::string& textureFile) {
+std::string atlasPlist(const AtlasDesc& atlas, const Sheet& sheet, const std::string& textureFile) {
     std::string out = kHeader;
     out += "<dict>\n";
     out += indent(1) + "<key>frames</key>\n" + indent(1) + "<dict>\n";
     for (std::size_t i = 0; i < atlas.frames.size(); ++i) {
-        const FrameSpec& f = atlas.frames[i];
+        const FrameDesc& f = atlas.frames[i];
         const Placement& p = sheet.placements[i];
         out += indent(2) + "<key>" + xmlEscape(f.name) + "</key>\n" + indent(2) + "<dict>\n";
         keyString(out, 3, "frame", rectText(p.x, p.y, f.width, f.height));

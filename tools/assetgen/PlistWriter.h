@@ -16,7 +16,7 @@ namespace assetgen {
 
 std::string xmlEscape(const std::string& text);
 // The atlas plist for `atlas` packed as `sheet`, whose picture is `textureFile`.
-std::string atlasPlist(const AtlasSpec& atlas, const Sheet& sheet, const std::string& textureFile);
+std::string atlasPlist(const AtlasDesc& atlas, const Sheet& sheet, const std::string& textureFile);
 // A dictionary of sections, each a dictionary of strings, in the given order.
 std::string languagePlist(const std::vector<TextSection>& sections);
 

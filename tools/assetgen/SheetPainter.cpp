@@ -122,7 +122,7 @@ _TTF_Font* SheetPainter::font(int pointSize) {
     return f;
 }
 
-bool SheetPainter::paint(const AtlasSpec& atlas, const Sheet& sheet, const std::string& path, std::string& error) {
+bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, const std::string& path, std::string& error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sheet.width, sheet.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         error = std::string("cannot create a ") + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
@@ -132,7 +132,7 @@ bool SheetPainter::paint(const AtlasSpec& atlas, const Sheet& sheet, const std::
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
 
     for (std::size_t i = 0; i < atlas.frames.size(); ++i) {
-        const FrameSpec& f = atlas.frames[i];
+        const FrameDesc& f = atlas.frames[i];
         const Placement& p = sheet.placements[i];
         Rgb base = frameColor(f.name);
         Rgb edge{static_cast<std::uint8_t>(base.r / 2), static_cast<std::uint8_t>(base.g / 2),

@@ -52,7 +52,7 @@ public:
     bool hasFont() const { return !fontPath_.empty(); }
     // Paints `atlas` as packed in `sheet` and writes it as a PNG to `path`;
     // false with `error` set on failure.
-    bool paint(const AtlasSpec& atlas, const Sheet& sheet, const std::string& path, std::string& error);
+    bool paint(const AtlasDesc& atlas, const Sheet& sheet, const std::string& path, std::string& error);
 
 private:
     _TTF_Font* font(int pointSize);

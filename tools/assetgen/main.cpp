@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     if (outDir.empty()) return usage("--out is required");
 
     std::vector<std::string> errors;
-    auto atlases = atlasDir.empty() ? std::vector<assetgen::AtlasSpec>{} : assetgen::readAtlases(atlasDir, errors);
+    auto atlases = atlasDir.empty() ? std::vector<assetgen::AtlasDesc>{} : assetgen::readAtlases(atlasDir, errors);
     auto sections = textDir.empty() ? std::vector<assetgen::TextSection>{} : assetgen::readTextSections(textDir, errors);
 
     std::vector<assetgen::Sheet> sheets;
