@@ -14,28 +14,9 @@
 
 using namespace engine;
 using enginetest::EngineFixture;
+using enginetest::Finger;
 
 namespace {
-
-// One finger delivered through the director's dispatcher.
-class Finger {
-public:
-    Finger(std::intptr_t id, Vec2 at) : touch_(Touch::create(id, at, at)) {}
-    void down() { send(TouchPhase::Began); }
-    void moveTo(Vec2 p) {
-        touch_->moveTo(p, p);
-        send(TouchPhase::Moved);
-    }
-    void up() { send(TouchPhase::Ended); }
-    void cancel() { send(TouchPhase::Cancelled); }
-    // Changes the location without an event (the next event carries it).
-    void relocate(Vec2 p) { touch_->moveTo(p, p); }
-    Touch* get() const { return touch_.get(); }
-
-private:
-    void send(TouchPhase phase) { Director::instance().touchDispatcher().dispatch(phase, {touch_.get()}); }
-    RefPtr<Touch> touch_;
-};
 
 // A layer below the menus (priority 0) that claims everything it is offered.
 class Probe : public Layer {

@@ -14,26 +14,9 @@
 
 using namespace engine;
 using enginetest::EngineFixture;
+using enginetest::Finger;
 
 namespace {
-
-class Finger {
-public:
-    Finger(std::intptr_t id, Vec2 at) : touch_(Touch::create(id, at, at)) {}
-    void down() { send(TouchPhase::Began); }
-    void moveTo(Vec2 p) {
-        touch_->moveTo(p, p);
-        send(TouchPhase::Moved);
-    }
-    void moveBy(Vec2 d) { moveTo(touch_->location() + d); }
-    void up() { send(TouchPhase::Ended); }
-    void cancel() { send(TouchPhase::Cancelled); }
-    Touch* get() const { return touch_.get(); }
-
-private:
-    void send(TouchPhase phase) { Director::instance().touchDispatcher().dispatch(phase, {touch_.get()}); }
-    RefPtr<Touch> touch_;
-};
 
 struct ScrollCounter : ScrollViewDelegate {
     void scrollViewDidScroll(ScrollView*) override { ++scrolls; }

@@ -6,6 +6,7 @@
 
 #include "engine/platform/Audio.h"
 #include "engine/resources/FileUtils.h"
+#include "game/framework/GameScene.h"
 #include "test_framework_fixture.h"
 
 #include <algorithm>
@@ -17,6 +18,20 @@
 #include <vector>
 
 namespace menustest {
+
+// A level with a chosen tag and nothing of its own on screen.
+class TaggedLevel : public GameScene {
+public:
+    static TaggedLevel* create(int tag) {
+        return engine::createAutoreleased(new TaggedLevel(), [tag](TaggedLevel* l) {
+            if (!l->initWithTextureName(nullptr)) return false;
+            l->setLevelTag(tag);
+            return true;
+        });
+    }
+    const char* className() const override { return "TaggedLevel"; }
+    void initScene() override {}
+};
 
 class MenusFixture : public frameworktest::FrameworkFixture {
 protected:

@@ -14,21 +14,9 @@
 
 using engine::Vec2;
 using menustest::MenusFixture;
+using menustest::TaggedLevel;
 
 namespace {
-
-class TaggedLevel : public GameScene {
-public:
-    static TaggedLevel* create(int tag) {
-        return engine::createAutoreleased(new TaggedLevel(), [tag](TaggedLevel* l) {
-            if (!l->initWithTextureName(nullptr)) return false;
-            l->setLevelTag(tag);
-            return true;
-        });
-    }
-    const char* className() const override { return "TaggedLevel"; }
-    void initScene() override {}
-};
 
 engine::MenuItemToggle* soundToggle(MainScene* menu) {
     engine::Node* items = menu->childByTag(MainScene::kMenuTag);

@@ -9,22 +9,9 @@
 
 using engine::Vec2;
 using menustest::MenusFixture;
+using menustest::TaggedLevel;
 
 namespace {
-
-// A level with a chosen tag and nothing of its own on screen.
-class TaggedLevel : public GameScene {
-public:
-    static TaggedLevel* create(int tag) {
-        return engine::createAutoreleased(new TaggedLevel(), [tag](TaggedLevel* l) {
-            if (!l->initWithTextureName(nullptr)) return false;
-            l->setLevelTag(tag);
-            return true;
-        });
-    }
-    const char* className() const override { return "TaggedLevel"; }
-    void initScene() override {}
-};
 
 // Remembers whether the help picture was part of the last saved capture.
 class CaptureBackend : public engine::NullRenderBackend {
