@@ -6,12 +6,14 @@
 // stepped by the action manager and visited into the draw list by
 // Director::stepFrame. BM_PlainLoopBaseline does the same arithmetic (the
 // phase of a 3.5 s loop, the interpolations, the node transform and one draw
-// record per sprite) over a plain array of structs. BM_ActionStepsOnly is the
-// action manager's share of the engine frame.
+// record per sprite) over a plain array of structs. Each sprite starts at its
+// own point of the loop, in both, so that every phase is in every frame.
+// BM_ActionStepsOnly is the action manager's share of the engine frame and
+// BM_VisitOnly the drawing share (sprites without actions).
 //
 // Budget: the engine frame costs at most 3× the baseline per sprite, and the
 // cost per sprite stays flat from 100 to 100,000 sprites (linear in count).
-// Read "per_sprite" for both.
+// Read "per_sprite" for both; bench/README.md has the measured figures.
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/resources/SpriteFrame.h"
@@ -46,9 +48,11 @@ FiniteTimeAction* spriteLoop() {
                MoveBy::create(kPhase, {-40, 0}));
 }
 
-// A running scene of `count` sprites, each running the loop; the first
-// steps are taken.
-void buildScene(int count) {
+// Where sprite i starts in its loop: spread evenly over the loop.
+double stagger(std::size_t i) { return kPhase * kPhases * static_cast<double>(i % 211) / 211; }
+
+// A running scene of `count` still sprites; its first frame is taken.
+Scene* spriteScene(int count) {
     Director& director = Director::instance();
     director.reset();
     Scene* scene = Scene::create();
@@ -58,9 +62,21 @@ void buildScene(int count) {
         Sprite* s = Sprite::createWithFrame(frame);
         s->setPosition(static_cast<float>(i % 1340), static_cast<float>(i / 1340 % 640));
         scene->addChild(s);
-        s->runAction(forever(spriteLoop()));
     }
     director.stepFrame(kFrame);
+    return scene;
+}
+
+// The same scene with every sprite running the loop, each from its own point
+// in it (a run that lasts less than a loop still sees every phase).
+void buildScene(int count) {
+    const std::vector<Node*>& sprites = spriteScene(count)->children();
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        Action* loop = sprites[i]->runAction(forever(spriteLoop()));
+        loop->step(0);
+        loop->step(stagger(i));
+    }
+    Director::instance().stepFrame(kFrame);
 }
 
 void BM_SpritesRunningActions(benchmark::State& state) {
@@ -84,6 +100,23 @@ void BM_ActionStepsOnly(benchmark::State& state) {
     for (auto _ : state) actions.tick(kFrame);
     reportPerSprite(state, count);
     Director::instance().reset();
+}
+
+// The drawing share: the same sprites without actions, each turned a degree
+// per frame so that every transform is computed afresh.
+void BM_VisitOnly(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Scene* scene = spriteScene(count);
+    Director& director = Director::instance();
+    float degrees = 0;
+    for (auto _ : state) {
+        degrees += 1;
+        for (Node* sprite : scene->children()) sprite->setRotation(degrees);
+        director.stepFrame(kFrame);
+        benchmark::DoNotOptimize(director.lastDrawList());
+    }
+    reportPerSprite(state, count);
+    director.reset();
 }
 
 // --- the same work on plain data -------------------------------------------
@@ -120,26 +153,32 @@ void applyPhase(PlainSprite& s, double t) {
     }
 }
 
+// Moves a sprite on by dt through its phases.
+void advance(PlainSprite& s, double dt) {
+    s.elapsed += dt;
+    while (s.elapsed >= kPhase) {
+        applyPhase(s, 1);
+        s.elapsed -= kPhase;
+        s.phase = (s.phase + 1) % kPhases;
+        startPhase(s);
+    }
+    applyPhase(s, s.elapsed / kPhase);
+}
+
 void BM_PlainLoopBaseline(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     std::vector<PlainSprite> sprites(count);
     for (std::size_t i = 0; i < count; ++i) {
         sprites[i] = {static_cast<float>(i % 1340), static_cast<float>(i / 1340 % 640), 1, 0, 255, 0, 1, 0, 0, 0};
         startPhase(sprites[i]);
+        advance(sprites[i], stagger(i));
     }
     std::vector<PlainRecord> records;
     records.reserve(count);
     for (auto _ : state) {
         records.clear();
         for (PlainSprite& s : sprites) {
-            s.elapsed += kFrame;
-            while (s.elapsed >= kPhase) {
-                applyPhase(s, 1);
-                s.elapsed -= kPhase;
-                s.phase = (s.phase + 1) % kPhases;
-                startPhase(s);
-            }
-            applyPhase(s, s.elapsed / kPhase);
+            advance(s, kFrame);
             // Node-to-world transform about the centre anchor (16, 16).
             double r = -s.rotation * std::numbers::pi / 180;
             float c = static_cast<float>(std::cos(r)) * s.scale, sn = static_cast<float>(std::sin(r)) * s.scale;
@@ -151,8 +190,15 @@ void BM_PlainLoopBaseline(benchmark::State& state) {
     reportPerSprite(state, static_cast<std::int64_t>(count));
 }
 
+// 100 to 1,000,000 sprites, ten times more each step.
+void spriteCounts(benchmark::internal::Benchmark* b) {
+    for (int n = 100; n <= 1000000; n *= 10) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_SpritesRunningActions)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ActionStepsOnly)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainLoopBaseline)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpritesRunningActions)->Apply(spriteCounts);
+BENCHMARK(BM_ActionStepsOnly)->Apply(spriteCounts);
+BENCHMARK(BM_VisitOnly)->Apply(spriteCounts);
+BENCHMARK(BM_PlainLoopBaseline)->Apply(spriteCounts);

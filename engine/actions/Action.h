@@ -50,8 +50,10 @@ protected:
     virtual Action* clone() const = 0;
     friend class ActionManager;
 
-    Node* target_ = nullptr; // not retained: the action manager keeps it alive
+    // The tag comes first so that it fills the space the reference count
+    // leaves in its 8 bytes: every action is 8 bytes smaller.
     int tag_ = -1;
+    Node* target_ = nullptr; // not retained: the action manager keeps it alive
 };
 
 // An action with a duration (instants have duration 0). The duration is
