@@ -48,7 +48,8 @@ FiniteTimeAction* spriteLoop() {
                MoveBy::create(kPhase, {-40, 0}));
 }
 
-// Where sprite i starts in its loop: spread evenly over the loop.
+// Where sprite i starts in its loop: one of 211 points spread evenly over it
+// (about one per frame of the 210-frame loop).
 double stagger(std::size_t i) { return kPhase * kPhases * static_cast<double>(i % 211) / 211; }
 
 // A running scene of `count` still sprites; its first frame is taken.
