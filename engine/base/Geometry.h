@@ -3,6 +3,10 @@
 // Coordinates are design points with the origin at the lower-left corner and
 // y pointing up. Rotations on nodes are degrees, clockwise positive.
 // Rect::contains includes the edges; Rect::intersects counts touching edges.
+// Segments and lines: segmentsCross(a, b, c, d) is true when segment a–b and
+// segment c–d have exactly one point in common, their end points included
+// (parallel or collinear segments never cross); lineIntersection gives the
+// point where the infinite lines through them meet, false for parallel lines.
 #pragma once
 
 #include <algorithm>
@@ -141,5 +145,34 @@ struct Color4F {
         return {c(r), c(g), c(b), c(a)};
     }
 };
+
+namespace detail {
+// Line a–b meets line c–d at a + s·(b − a) = c + t·(d − c); false when the
+// lines are parallel. Computed in double so that near-parallel lines of a
+// scene's size still give a stable point.
+inline bool lineParameters(Vec2 a, Vec2 b, Vec2 c, Vec2 d, double& s, double& t) {
+    const double rx = double(b.x) - a.x, ry = double(b.y) - a.y;
+    const double qx = double(d.x) - c.x, qy = double(d.y) - c.y;
+    const double denom = rx * qy - ry * qx;
+    if (denom == 0) return false;
+    const double wx = double(c.x) - a.x, wy = double(c.y) - a.y;
+    s = (wx * qy - wy * qx) / denom;
+    t = (wx * ry - wy * rx) / denom;
+    return true;
+}
+} // namespace detail
+
+inline bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    double s = 0, t = 0;
+    return detail::lineParameters(a, b, c, d, s, t) && s >= 0 && s <= 1 && t >= 0 && t <= 1;
+}
+
+inline bool lineIntersection(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2* at) {
+    double s = 0, t = 0;
+    if (!detail::lineParameters(a, b, c, d, s, t)) return false;
+    if (at)
+        *at = {static_cast<float>(a.x + s * (double(b.x) - a.x)), static_cast<float>(a.y + s * (double(b.y) - a.y))};
+    return true;
+}
 
 } // namespace engine

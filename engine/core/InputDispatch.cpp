@@ -1,5 +1,8 @@
 #include "engine/core/InputDispatch.h"
 
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -12,20 +15,23 @@ void KeyDispatcher::remove(KeyDelegate* d) { std::erase(delegates_, d); }
 
 // A key handler may remove receivers (by replacing the scene, say): only those
 // still registered when their turn comes are called.
-void KeyDispatcher::dispatchBack() {
+void KeyDispatcher::dispatch(void (KeyDelegate::*handler)()) {
     std::vector<KeyDelegate*> copy = delegates_;
-    for (KeyDelegate* d : copy)
-        if (std::find(delegates_.begin(), delegates_.end(), d) != delegates_.end()) d->onBackKey();
+    for (KeyDelegate* d : copy) {
+        if (std::find(delegates_.begin(), delegates_.end(), d) == delegates_.end()) continue;
+        RefPtr<Ref> keep(d->delegateRef());
+        (d->*handler)();
+    }
 }
 
-void KeyDispatcher::dispatchMenu() {
-    std::vector<KeyDelegate*> copy = delegates_;
-    for (KeyDelegate* d : copy)
-        if (std::find(delegates_.begin(), delegates_.end(), d) != delegates_.end()) d->onMenuKey();
-}
+void KeyDispatcher::dispatchBack() { dispatch(&KeyDelegate::onBackKey); }
+
+void KeyDispatcher::dispatchMenu() { dispatch(&KeyDelegate::onMenuKey); }
 
 void Accelerometer::dispatch(const Acceleration& sample) {
-    if (delegate_) delegate_->onAcceleration(sample);
+    if (!delegate_) return;
+    RefPtr<Ref> keep(delegate_->delegateRef());
+    delegate_->onAcceleration(sample);
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 // Back/menu keys and accelerometer samples. Both are delivered while the
 // director is paused. Keys go to every registered receiver; accelerometer
-// samples go to the one receiver that enabled them last.
+// samples go to the one receiver that enabled them last. A receiver is kept
+// alive while its handler runs, so a layer may remove itself (or replace the
+// scene) from inside onBackKey or onAcceleration.
 #pragma once
 
 #include <vector>
@@ -20,12 +22,15 @@ public:
     virtual ~KeyDelegate() = default;
     virtual void onBackKey() {}
     virtual void onMenuKey() {}
+    // The reference-counted object behind the receiver (null: none to hold).
+    virtual Ref* delegateRef() { return nullptr; }
 };
 
 class AccelerometerDelegate {
 public:
     virtual ~AccelerometerDelegate() = default;
     virtual void onAcceleration(const Acceleration& sample) = 0;
+    virtual Ref* delegateRef() { return nullptr; }
 };
 
 class KeyDispatcher {
@@ -38,6 +43,7 @@ public:
     std::size_t count() const { return delegates_.size(); }
 
 private:
+    void dispatch(void (KeyDelegate::*handler)());
     std::vector<KeyDelegate*> delegates_;
 };
 

@@ -84,8 +84,11 @@ void finish(std::map<std::intptr_t, Touch*>& touches, View& view, TouchPhase pha
     for (int i = 0; i < count; ++i) {
         auto it = touches.find(ids[i]);
         if (it == touches.end()) continue;
+        // Every event moves the touch, even to where it already is: the end
+        // event's previous location is then the last move's point, so a drag
+        // that ends where it last moved still reads as a drag.
         Vec2 v{xs[i], ys[i]};
-        if (v != it->second->viewLocation()) it->second->moveTo(view.viewToDesign(v), v);
+        it->second->moveTo(view.viewToDesign(v), v);
         set.push_back(it->second);
         touches.erase(it);
     }

@@ -36,7 +36,9 @@ public:
     Vec2 designToView(Vec2 point) const;
 
     // Touch input in surface pixels. Each call is one event; fingers keep their
-    // Touch object from began to ended/cancelled.
+    // Touch object from began to ended/cancelled. Every moved, ended or
+    // cancelled event sets the touch's previous location to its current one
+    // and its current one to the event's point, also when the two are equal.
     void touchesBegan(int count, const std::intptr_t ids[], const float xs[], const float ys[]);
     void touchesMoved(int count, const std::intptr_t ids[], const float xs[], const float ys[]);
     void touchesEnded(int count, const std::intptr_t ids[], const float xs[], const float ys[]);

@@ -1,5 +1,6 @@
 #include "engine/scene/Menu.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 
 namespace engine {
@@ -18,6 +19,10 @@ Menu* Menu::createWithItems(std::initializer_list<MenuItem*> items) {
 
 bool Menu::init() {
     if (!Layer::init()) return false;
+    // A menu placed nowhere in particular has its origin at the window's
+    // centre, so items positioned around (0, 0) sit around the centre.
+    const Size win = Director::instance().windowSize();
+    setPosition({win.width * 0.5f, win.height * 0.5f});
     setCascadeOpacity(true);
     setTouchEnabled(true);
     return true;

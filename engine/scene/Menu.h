@@ -1,5 +1,10 @@
 // A menu: a window-sized layer whose menu-item children are buttons.
 //
+// Placement. Like every layer it is positioned by its lower-left corner; a new
+// menu starts at the window's centre (W/2, H/2), so items placed around (0, 0)
+// sit around the centre. A menu meant to use window coordinates for its items
+// is moved to (0, 0) explicitly.
+//
 // Registration. While on stage a menu is a targeted touch handler at
 // kMenuPriority (−128) that swallows what it claims, so it sees touches before
 // the levels (priority 0) and after modal dialogs (−129). A modal dialog may

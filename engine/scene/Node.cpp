@@ -77,7 +77,13 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
     sortDirty_ = true;
-    child->release();
+    // Without clean-up the node may be added elsewhere in the same frame (a
+    // carried item moved from one parent to another), and the action manager
+    // and scheduler do not hold it: the pool keeps it alive to the frame's end.
+    if (cleanup)
+        child->release();
+    else
+        child->autorelease();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

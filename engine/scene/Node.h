@@ -21,8 +21,11 @@
 // schedules on a node that is not running (or is paused with pauseNode) do not
 // tick; they start when it enters. onExit exits the children and stops the
 // node ticking; a node never gets onExit twice. Removing with clean-up stops
-// every action and schedule (the per-frame update too); without clean-up they
-// survive and resume when the node is added again. A node may remove itself
+// every action and schedule (the per-frame update too) and drops the parent's
+// reference at once; without clean-up they survive and resume when the node
+// is added again, and the parent's reference passes to the autorelease pool,
+// so the node lives at least to the end of the frame even when nothing else
+// holds it. A node may remove itself
 // from its own call-backs: whoever calls into it keeps it alive.
 //
 // Opacity and colour cascade to children only where a subclass turns it on

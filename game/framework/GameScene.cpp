@@ -37,6 +37,7 @@ bool GameScene::init() {
     strategyText_.clear();
     isGameOver_ = false;
     menuIsShow_ = false;
+    touchKind_ = TouchKind::None;
 
     engine::random48::seed(static_cast<long>(engine::platform::clock().calendarSeconds()));
     setKeysEnabled(true);
@@ -62,9 +63,12 @@ void GameScene::onEnter() {
     }
     initScene();
     LevelControler::shareControler()->setCurrentLevelTag(levelTag_);
+    if (touchKind_ == TouchKind::Single) addSingleTouchHandler(0, false);
+    if (touchKind_ == TouchKind::Multi) addMultiTouchHandler(0);
 }
 
 void GameScene::onExit() {
+    if (touchKind_ != TouchKind::None) removeTouchHandlers();
     engine::Layer::onExit();
     if (!texturePlistName_.empty()) {
         engine::SpriteFrameCache::instance().unloadAtlas(texturePlistName_);

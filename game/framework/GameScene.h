@@ -15,24 +15,40 @@
 //
 // Entering the stage: the children (HUD, feedback) enter, the atlas loads, the
 // batch is made (z 0), initScene() runs, and the tag becomes the current one.
-// The base does not sign up for touches; each level signs itself up
-// (priority 0, not swallowing) when it enters and answers touchBegan with the
-// base answer first: refused while paused or while the touch gate is closed.
+// Touches: a level chooses in its initialiser what it signs up for
+// (signUpForTouches: single touches or whole touch sets, priority 0, not
+// swallowing); the base signs it up once the scene is built and signs it off
+// first when it leaves. A level answers touchBegan with the base answer
+// first: refused while paused or while the touch gate is closed.
+//
+// The level-writing kit (protected, below) makes what nearly every level
+// does one line: C and W × H, placing a frame and stopping the build when it
+// is missing, prompts, ending the level after a delay, drag marks. Timings,
+// easings and positions stay in each level; they differ from level to level.
+// Value helpers that need no scene (tilt windows, label texts) are in
+// LevelKit.h.
 #pragma once
 
+#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "game/framework/LevelKit.h"
 #include "game/framework/ModalLayer4GameWin.h"
 #include "game/framework/ModalLayer4Menu.h"
 #include "game/framework/PanelLayer.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 class GameScene : public engine::Layer {
 public:
+    // The touches a level receives: none, one at a time, or whole sets.
+    enum class TouchKind { None, Single, Multi };
+
     const char* className() const override { return "GameScene"; }
 
     virtual engine::SpriteBatchNode* getActors() const { return actors_.get(); }
@@ -103,6 +119,49 @@ protected:
     // Replaces the running scene; a missing scene (logged) leaves the level running.
     void runScene(engine::Scene* scene, const char* what);
 
+    // --- the level-writing kit ------------------------------------------
+
+    // The window in design points: W × H, and its centre C.
+    static engine::Size winSize();
+    static engine::Vec2 centre();
+
+    // What the level signs up for when it enters (set in its initialiser).
+    void signUpForTouches(TouchKind kind) { touchKind_ = kind; }
+
+    // Appends the texts SECTION/KEY… to the prompts, in order.
+    void addPrompts(const char* section, std::initializer_list<const char*> keys);
+
+    // A sprite of `frame` at `at`, added to the level's sprite batch (place)
+    // or to `parent` (placeIn) with z-order and tag. Null when the frame or
+    // the parent is missing (the frame cache logs which), so that
+    //     if (!(mountain_ = place("mountain_big.png", C + Vec2{8, 34}))) return;
+    // stops the building at that object.
+    engine::Sprite* place(const char* frame, engine::Vec2 at, int z = 0, int tag = -1);
+    static engine::Sprite* placeIn(engine::Node* parent, const char* frame, engine::Vec2 at, int z = 0, int tag = -1);
+
+    // Ending the level from a script: the call of gameWin / gameOver(this,
+    // textKey) as an action, and "after `seconds` (an action on `runner`, the
+    // level layer by default), gameWin / gameOver".
+    engine::FiniteTimeAction* callGameWin(const char* textKey);
+    engine::FiniteTimeAction* callGameOver(const char* textKey);
+    void gameWinAfter(double seconds, const char* textKey, engine::Node* runner = nullptr);
+    void gameOverAfter(double seconds, const char* textKey, engine::Node* runner = nullptr);
+
+    // Drag marks, kept in a node's user data: resting or held by the finger.
+    static constexpr int kResting = 1;
+    static constexpr int kHeld = 2;
+    // A resting item the touch lies on (checkTouch: its unscaled box centred
+    // on its position) becomes held; true when it did.
+    bool pickUp(engine::Touch* touch, engine::Node* item);
+    static bool isHeld(const engine::Node* item) { return item && item->getUserData() == kHeld; }
+    static void putDown(engine::Node* item) {
+        if (item) item->setUserData(kResting);
+    }
+    // A held item follows the touch's last movement (current − previous).
+    static void dragBy(engine::Node* item, const engine::Touch* touch);
+    // "The item stops its actions and …": `action` becomes its only action.
+    static void stopAndRun(engine::Node* node, engine::Action* action);
+
 private:
     engine::RefPtr<engine::SpriteBatchNode> actors_;
     engine::RefPtr<ModalLayer4Menu> menuLayer_;
@@ -117,4 +176,5 @@ private:
     std::string strategyText_;
     bool isGameOver_ = false;
     bool menuIsShow_ = false;
+    TouchKind touchKind_ = TouchKind::None;
 };

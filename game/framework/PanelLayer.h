@@ -35,7 +35,7 @@ public:
     virtual void setDeadCountTTF(engine::Label* label) { deadCountTTF_.reset(label); }
     virtual engine::Label* getStrategyTTF() const { return strategyTTF_.get(); }
     virtual void setStrategyTTF(engine::Label* label) { strategyTTF_.reset(label); }
-    // The share control's slot; it stays empty until the share control exists.
+    // The share control (in level mode), made with the HUD and added at z 100.
     virtual engine::Node* getShareLayer() const { return shareLayer_.get(); }
     virtual void setShareLayer(engine::Node* layer) { shareLayer_.reset(layer); }
     virtual RaidersLayer* getRaidersLayer() const { return raidersLayer_.get(); }

@@ -18,8 +18,22 @@ namespace {
 
 const char* const kClick = "common_click3.mp3";
 
-// Tags are taken modulo 256 (as a bit position); only positions below 32 fit.
+// Tags are taken modulo 256 (as a bit position); positions 0–31 live in the
+// first key, 32–63 in the second.
 int bitPosition(int tag) { return ((tag % 256) + 256) % 256; }
+
+struct StrategyBit {
+    const char* key = nullptr; // null: no bit for this tag
+    int defaultBits = 0;
+    int position = 0;
+};
+
+StrategyBit strategyBit(int tag) {
+    const int p = bitPosition(tag);
+    if (p < 32) return {RaidersLayer::kStoreKey, RaidersLayer::kStoreDefault, p};
+    if (p < 64) return {RaidersLayer::kStoreKeyFrom32, RaidersLayer::kStoreDefaultFrom32, p - 32};
+    return {};
+}
 
 } // namespace
 
@@ -29,26 +43,27 @@ RaidersLayer* RaidersLayer::create() {
 
 bool RaidersLayer::init() { return ModalLayer::init(); }
 
-int RaidersLayer::withStrategyBit(int bits, int tag) {
-    int bit = bitPosition(tag);
-    if (bit >= 32) return bits;
-    return static_cast<int>(static_cast<std::uint32_t>(bits) | (std::uint32_t{1} << bit));
+int RaidersLayer::withStrategyBit(int bits, int position) {
+    if (position < 0 || position >= 32) return bits;
+    return static_cast<int>(static_cast<std::uint32_t>(bits) | (std::uint32_t{1} << position));
 }
 
-bool RaidersLayer::hasStrategyBit(int bits, int tag) {
-    int bit = bitPosition(tag);
-    if (bit >= 32) return false;
-    return (static_cast<std::uint32_t>(bits) >> bit) & 1u;
+bool RaidersLayer::hasStrategyBit(int bits, int position) {
+    if (position < 0 || position >= 32) return false;
+    return (static_cast<std::uint32_t>(bits) >> position) & 1u;
 }
 
 void RaidersLayer::lookStrategy(int tag) {
+    const StrategyBit bit = strategyBit(tag);
+    if (!bit.key) return;
     engine::KeyValueStore& store = engine::platform::keyValueStore();
-    store.setInt(kStoreKey, withStrategyBit(store.getInt(kStoreKey, kStoreDefault), tag));
+    store.setInt(bit.key, withStrategyBit(store.getInt(bit.key, bit.defaultBits), bit.position));
     store.flush();
 }
 
 bool RaidersLayer::isLookStrategy(int tag) {
-    return hasStrategyBit(engine::platform::keyValueStore().getInt(kStoreKey, kStoreDefault), tag);
+    const StrategyBit bit = strategyBit(tag);
+    return bit.key && hasStrategyBit(engine::platform::keyValueStore().getInt(bit.key, bit.defaultBits), bit.position);
 }
 
 void RaidersLayer::onEnter() {

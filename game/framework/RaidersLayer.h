@@ -3,9 +3,10 @@
 // Two pages: the offer page (points left, "use", close) and the text page
 // (the level's walkthrough, a close button back to the offer). "Use" costs one
 // strategy point the first time for a level; the levels already paid for are
-// a bit set under the store key "level_strategy" (bit t for tag t, only tags
-// 0–31 have a bit, so later levels cost a point every time; bit 0 is set from
-// the start). While the dialog is on stage the level is paused.
+// two bit sets in the store: "level_strategy" holds bit t for tags 0–31 (bit 0
+// is set from the start), "level_strategy_32" bit t − 32 for tags 32–63.
+// Tags count modulo 256; positions from 64 on have no bit and cost a point
+// every time. While the dialog is on stage the level is paused.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -18,6 +19,8 @@ class RaidersLayer : public ModalLayer {
 public:
     static constexpr const char* kStoreKey = "level_strategy";
     static constexpr int kStoreDefault = 1;
+    static constexpr const char* kStoreKeyFrom32 = "level_strategy_32";
+    static constexpr int kStoreDefaultFrom32 = 0;
 
     static RaidersLayer* create();
     bool init() override;
@@ -34,9 +37,10 @@ public:
 
     static void lookStrategy(int tag);
     static bool isLookStrategy(int tag);
-    // The bit set arithmetic behind the two above (no store access).
-    static int withStrategyBit(int bits, int tag);
-    static bool hasStrategyBit(int bits, int tag);
+    // The arithmetic of one 32-bit set (no store access): bit `position`,
+    // 0–31; other positions leave the set as it is and read as unpaid.
+    static int withStrategyBit(int bits, int position);
+    static bool hasStrategyBit(int bits, int position);
 
     void menuUse(engine::Ref* sender);
     void menuClose(engine::Ref* sender);

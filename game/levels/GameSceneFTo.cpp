@@ -1,22 +1,14 @@
 #include "game/levels/GameSceneFTo.h"
 
 #include "engine/actions/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/scene/Sprite.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 
+using engine::call;
+using engine::delay;
 using engine::ScaleTo;
+using engine::seq;
 using engine::Vec2;
-
-namespace {
-
-Vec2 centre() {
-    const engine::Size win = engine::Director::instance().windowSize();
-    return {win.width * 0.5f, win.height * 0.5f};
-}
-
-} // namespace
 
 GameSceneFTo* GameSceneFTo::create() {
     return engine::createAutoreleased(new GameSceneFTo(), [](GameSceneFTo* l) { return l->init(); });
@@ -26,36 +18,19 @@ bool GameSceneFTo::init() {
     if (!initWithTextureName("f_to")) return false;
     setLevelTag(1);
     setAccelerometerEnabled(true);
+    signUpForTouches(TouchKind::Single);
     isDecided_ = false;
     setIsTouchAvailable(true);
     return true;
 }
 
-void GameSceneFTo::onEnter() {
-    GameScene::onEnter();
-    addSingleTouchHandler(0, false);
-}
-
-void GameSceneFTo::onExit() {
-    removeTouchHandlers();
-    GameScene::onExit();
-}
-
 void GameSceneFTo::initScene() {
     const Vec2 C = centre();
-    engine::SpriteBatchNode* actors = getActors();
     VoiceUtil::playBackgroundMusic("f_to_bg.mp3", true);
-    getMessages().push_back(Utils::getString("Level_FTo", "prompt_1"));
+    addPrompts("Level_FTo", {"prompt_1"});
     setStrategyText(showStrategyText(this, "Level_FTo,strategy_1"));
 
     // A missing picture stops the building here: nothing after it, no hint timer.
-    auto place = [actors](const char* frame, Vec2 at) -> engine::Sprite* {
-        engine::Sprite* sprite = engine::Sprite::createWithFrameName(frame);
-        if (!sprite || !actors) return nullptr;
-        sprite->setPosition(at);
-        actors->addChild(sprite);
-        return sprite;
-    };
     if (!place("f_to_bg.png", C)) return;
     if (!(firecrackerLeft_ = place("firecracker02.png", C + Vec2{-321, 0}))) return;
     if (!(firecrackerRight_ = place("firecracker01.png", C + Vec2{341, 0}))) return;
@@ -76,64 +51,47 @@ bool GameSceneFTo::touchBegan(engine::Touch* touch) {
 
     VoiceUtil::playEffect("common_heart.mp3", false);
     auto swellAndBurst = [this] {
-        auto swell = engine::seq(ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.3, 1.0f), ScaleTo::create(0.3, 0.7f));
-        return engine::seq(engine::repeat(swell, 3), engine::call([this] { callEffect(); }),
-                           Utils::createFramesAnimate(0.4f, 0.3f, 5, "explosions02.png", "explosions01.png"));
+        auto swell = seq(ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.3, 1.0f), ScaleTo::create(0.3, 0.7f));
+        return seq(engine::repeat(swell, 3), call([this] { callEffect(); }),
+                   Utils::createFramesAnimate(0.4f, 0.3f, 5, "explosions02.png", "explosions01.png"));
     };
     // A scene whose building stopped after the left firecracker has no right one.
-    firecrackerLeft_->runAction(engine::seq(swellAndBurst(), engine::call([this] { gameOverAnimation(); })));
+    firecrackerLeft_->runAction(seq(swellAndBurst(), call([this] { gameOverAnimation(); })));
     if (firecrackerRight_) firecrackerRight_->runAction(swellAndBurst());
     return true;
 }
-
-void GameSceneFTo::touchMoved(engine::Touch*) {}
-
-void GameSceneFTo::touchEnded(engine::Touch*) {}
 
 void GameSceneFTo::onAcceleration(const engine::Acceleration& sample) {
     if (isDecided_ || !fuCard_) return;
     if (static_cast<float>(sample.y) > 0.7f) {
         isDecided_ = true;
-        fuCard_->runAction(engine::seq(engine::delay(1.3), engine::call([this] { gameWinAnimation(); })));
+        fuCard_->runAction(seq(delay(1.3), call([this] { gameWinAnimation(); })));
     }
 }
 
 void GameSceneFTo::promptTime(float) {
-    engine::SpriteBatchNode* actors = getActors();
-    if (!actors) return;
-    if (teachingSprite_) {
-        actors->removeChild(teachingSprite_, true);
-        teachingSprite_ = nullptr;
-    }
-    teachingSprite_ = engine::Sprite::createWithFrameName("teaching.png");
-    if (!teachingSprite_) return;
-    teachingSprite_->setPosition(centre() + Vec2{-160, 150});
-    actors->addChild(teachingSprite_);
-    teachingSprite_->runAction(engine::seq(ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.3, 1.0f),
-                                           ScaleTo::create(0.3, 0.7f), engine::delay(1.0),
-                                           engine::RotateTo::create(0.6, 180)));
+    if (teachingSprite_) getActors()->removeChild(teachingSprite_, true);
+    if (!(teachingSprite_ = place("teaching.png", centre() + Vec2{-160, 150}))) return;
+    teachingSprite_->runAction(seq(ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.3, 1.0f), ScaleTo::create(0.3, 0.7f),
+                                   delay(1.0), engine::RotateTo::create(0.6, 180)));
 }
 
 void GameSceneFTo::callEffect() { VoiceUtil::playEffect("boom.mp3", false); }
 
 void GameSceneFTo::gameOverAnimation() {
-    engine::SpriteBatchNode* actors = getActors();
     for (engine::Sprite** firecracker : {&firecrackerLeft_, &firecrackerRight_}) {
         if (!*firecracker) continue;
         (*firecracker)->setVisible(false);
-        if (actors) actors->removeChild(*firecracker, true);
+        getActors()->removeChild(*firecracker, true);
         *firecracker = nullptr;
     }
-    runAction(engine::seq(engine::delay(0.2), engine::call([this] { gameOver(this, "Level_FTo,over_Text_1"); })));
+    gameOverAfter(0.2, "Level_FTo,over_Text_1");
 }
 
 void GameSceneFTo::gameWinAnimation() {
     VoiceUtil::playEffect("common_win.mp3", false);
-    if (engine::Sprite* flowers = engine::Sprite::createWithFrameName("huahua_01.png"); flowers && getActors()) {
-        flowers->setPosition(centre());
-        getActors()->addChild(flowers, 5, 5);
+    if (engine::Sprite* flowers = place("huahua_01.png", centre(), 5, 5))
         flowers->runAction(
             Utils::createFramesAnimate(0.4f, 0.3f, 5, "huahua_01.png", "huahua_02.png", "huahua_03.png"));
-    }
-    runAction(engine::seq(engine::delay(1.5), engine::call([this] { gameWin(this, "Level_FTo,win_Text_1"); })));
+    gameWinAfter(1.5, "Level_FTo,win_Text_1");
 }

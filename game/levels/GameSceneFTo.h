@@ -14,11 +14,7 @@ public:
     const char* className() const override { return "GameSceneFTo"; }
 
     void initScene() override;
-    void onEnter() override;
-    void onExit() override;
     bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
-    void touchEnded(engine::Touch* touch) override;
     void onAcceleration(const engine::Acceleration& sample) override;
 
     void promptTime(float dt);

@@ -152,7 +152,8 @@ private:
     engine::Vec2 resolve(const replay::Point& p) const;
     void touchBatch(const std::vector<Command>& commands, std::size_t& index);
     void sample(double x, double y, double z);
-    void start(const Command& c);
+    void start(const Command& c, const std::vector<Command>& commands, std::size_t& index);
+    void seed(const Command& c);
     void expect(const Command& c);
     Verdict evaluate(const Command& c);
 
@@ -382,7 +383,7 @@ void Runner::execute(const std::vector<Command>& commands, std::size_t& index) {
     case Op::Relaunch: relaunch(); break;
     case Op::Start:
         ensureLaunched();
-        start(c);
+        start(c, commands, index);
         break;
     case Op::Wait:
         ensureLaunched();
@@ -473,10 +474,7 @@ void Runner::execute(const std::vector<Command>& commands, std::size_t& index) {
         poll();
         break;
     }
-    case Op::Seed:
-        engine::random48::seed(static_cast<long>(c.number));
-        trace_.emit("seed", trace::Fields().add("seed", c.number));
-        break;
+    case Op::Seed: seed(c); break;
     case Op::Clock: {
         clock_->setTimeOfDay(c.hours, c.minutes, c.secs);
         char hms[16];
@@ -604,20 +602,33 @@ void Runner::touchBatch(const std::vector<Command>& commands, std::size_t& index
     deliver(phase, batch);
 }
 
+void Runner::seed(const Command& c) {
+    engine::random48::seed(static_cast<long>(c.number));
+    trace_.emit("seed", trace::Fields().add("seed", c.number));
+}
+
 void Runner::sample(double x, double y, double z) {
     acceleration(x, y, z, clock_->monotonicSeconds());
     poll();
 }
 
-void Runner::start(const Command& c) {
+// A `seed` directly after `start` runs between the two halves of a scene's
+// start: after its initialiser (which seeds from the clock) and before it is
+// built on entering the stage, so it reaches values drawn while building.
+void Runner::start(const Command& c, const std::vector<Command>& commands, std::size_t& index) {
     std::string why;
-    engine::Scene* scene = makeScene(c.target, static_cast<int>(c.number), &why);
+    engine::Scene* scene = options_.sceneMaker ? options_.sceneMaker(c.target, static_cast<int>(c.number))
+                                               : makeScene(c.target, static_cast<int>(c.number), &why);
     if (!scene)
         fail(std::string("start ") + targetName(c.target) + ": " + (why.empty() ? "the scene could not be made" : why));
     trace::Fields f;
     f.add("target", targetName(c.target));
     if (c.target == replay::StartTarget::Level) f.add("tag", c.number);
     trace_.emit("start", f);
+    if (index < commands.size() && commands[index].op == Op::Seed) {
+        current_ = &commands[index];
+        seed(commands[index++]);
+    }
     engine::Director::instance().replaceScene(scene);
     // The switch happens at the next frame; after it the scene is on stage.
     frame();

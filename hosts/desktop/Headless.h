@@ -25,9 +25,14 @@
 
 #include "hosts/desktop/Replay.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+namespace engine {
+class Scene;
+}
 
 namespace trickbox::headless {
 
@@ -42,6 +47,9 @@ struct RunOptions {
     std::string dataDir;   // the writable folder; empty: the engine's default
     bool noHost = false;
     std::string replayName = "replay"; // how messages name the replay
+    // Makes the scene of a `start` command instead of the game's own scenes
+    // (tests of the runner use it to start a scene of their own).
+    std::function<engine::Scene*(replay::StartTarget, int tag)> sceneMaker;
 };
 
 // Plays a parsed script.

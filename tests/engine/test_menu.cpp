@@ -68,6 +68,21 @@ public:
     std::vector<std::string> activated;
 };
 
+TEST_F(MenuTest, ANewMenuStartsAtTheWindowCentre) {
+    const Size win = director().windowSize();
+    Menu* fresh = Menu::create();
+    EXPECT_EQ(fresh->getPosition(), (Vec2{win.width / 2, win.height / 2}));
+    MenuItem* item = makeItem("c", {0, 0});
+    fresh->addChild(item);
+    scene->addChild(fresh);
+    // The item's centre is the window's centre: a finger there presses it.
+    Finger finger(9, {win.width / 2, win.height / 2});
+    finger.down();
+    EXPECT_TRUE(item->isSelected());
+    finger.up();
+    EXPECT_EQ(activated, (std::vector<std::string>{"c"}));
+}
+
 TEST_F(MenuTest, BeganClaimsOnlyOnAVisibleEnabledItemUnderTheFinger) {
     struct Case {
         const char* name;

@@ -1,6 +1,8 @@
 // Node geometry, spaces, draw order and defaults.
 #include "EngineFixture.h"
 
+#include "engine/actions/Script.h"
+#include "engine/base/Integer.h"
 #include "engine/base/Random.h"
 #include "engine/render/DrawList.h"
 
@@ -126,6 +128,78 @@ TEST_F(NodeTest, RectEdgesAreInclusiveAndTouchingRectsIntersect) {
     EXPECT_FALSE(r.contains({9.01f, 4}));
     EXPECT_TRUE(r.intersects(Rect{9, 0, 5, 5}));
     EXPECT_FALSE(r.intersects(Rect{9.5f, 0, 5, 5}));
+}
+
+TEST_F(NodeTest, SegmentsCrossIncludingEndPointsButNotWhenParallel) {
+    struct Case {
+        Vec2 a, b, c, d;
+        bool cross;
+    } cases[] = {
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},    // an X
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}, true},    // sharing an end point
+        {{0, 0}, {10, 0}, {5, 0.01f}, {5, 10}, false}, // stops just short
+        {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false},     // parallel
+        {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},     // collinear and overlapping: no single point
+        {{0, 0}, {2, 2}, {10, 0}, {0, 10}, false},     // the lines meet beyond the first segment
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.a.x << "," << c.a.y << " " << c.c.x << "," << c.c.y);
+        EXPECT_EQ(segmentsCross(c.a, c.b, c.c, c.d), c.cross);
+        EXPECT_EQ(segmentsCross(c.c, c.d, c.a, c.b), c.cross) << "the test is symmetric";
+    }
+    Vec2 at;
+    ASSERT_TRUE(lineIntersection({0, 0}, {2, 2}, {10, 0}, {0, 10}, &at)); // beyond the segments: the lines still meet
+    EXPECT_FLOAT_EQ(at.x, 5);
+    EXPECT_FLOAT_EQ(at.y, 5);
+    EXPECT_FALSE(lineIntersection({0, 0}, {10, 0}, {0, 1}, {10, 1}, &at));
+}
+
+TEST_F(NodeTest, ABoxedIntegerTravelsAsAUserObject) {
+    Node* boat = Node::create();
+    scene->addChild(boat);
+    boat->setUserObject(Integer::create(4));
+    step(1); // the pool drains: the node's reference keeps the integer
+    auto* moored = dynamic_cast<Integer*>(boat->getUserObject());
+    ASSERT_NE(moored, nullptr);
+    EXPECT_EQ(moored->getValue(), 4);
+}
+
+// A node moved from one parent to another from inside a call-back: removed
+// without clean-up, it must outlive its old parent's reference until the end
+// of the frame, with its actions kept.
+TEST_F(NodeTest, ANodeRemovedWithoutCleanUpLivesToTheEndOfTheFrame) {
+    Node* from = Node::create();
+    Node* to = Node::create();
+    scene->addChild(from);
+    scene->addChild(to);
+    Node* carried = Node::create();
+    from->addChild(carried);
+    carried->runAction(seq(delay(10)));
+    step(1); // the creation reference is drained: only `from` holds it now
+    ASSERT_EQ(carried->referenceCount(), 1u);
+
+    carried->removeFromParent(false);
+    ASSERT_EQ(carried->parent(), nullptr); // and still alive: use it
+    to->addChild(carried);
+    EXPECT_EQ(carried->runningActionCount(), 1u) << "its actions survive the move";
+    step(1);
+    EXPECT_EQ(carried->parent(), to);
+    EXPECT_EQ(carried->referenceCount(), 1u);
+
+    const long before = Ref::liveCount();
+    Node* dropped = Node::create();
+    from->addChild(dropped);
+    step(1);
+    dropped->removeFromParent(false);
+    EXPECT_EQ(Ref::liveCount(), before + 1) << "kept until the frame ends";
+    step(1);
+    EXPECT_EQ(Ref::liveCount(), before) << "then freed, as nobody took it";
+
+    Node* cleaned = Node::create();
+    from->addChild(cleaned);
+    step(1);
+    cleaned->removeFromParent(true);
+    EXPECT_EQ(Ref::liveCount(), before) << "removal with clean-up frees at once";
 }
 
 TEST_F(NodeTest, RandomMatchesTheCLibraryGenerator) {

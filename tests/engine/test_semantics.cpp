@@ -133,7 +133,9 @@ Menu* menuWithButton(Vec2 at, MenuCallback callback, MenuItem** button = nullptr
     MenuItem* item = MenuItemSprite::create(Sprite::createWithFrame(squareFrame()), nullptr, std::move(callback));
     item->setPosition(at);
     if (button) *button = item;
-    return Menu::createWithItems({item});
+    Menu* menu = Menu::createWithItems({item});
+    menu->setPosition({0, 0}); // items in window coordinates
+    return menu;
 }
 
 class SemanticsTest : public EngineFixture {

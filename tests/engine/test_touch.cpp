@@ -140,6 +140,75 @@ TEST_F(TouchTest, TouchObjectsKeepIdentityAndLocations) {
     EXPECT_EQ(k->start, (Vec2{10, 40}));
 }
 
+// Every event moves the touch, also to the point it already has: a drag that
+// ends where its last move left it still reports that move as its previous
+// point (a 60-point drag must not read as a tap).
+TEST_F(TouchTest, AnEndAtTheLastMovedPointStillReportsThatMoveAsPrevious) {
+    struct Watcher : public Receiver {
+        bool touchBegan(Touch*) override { return true; }
+        void touchEnded(Touch* t) override {
+            previous = t->previousLocation();
+            current = t->location();
+            start = t->startLocation();
+        }
+        Vec2 previous, current, start;
+    };
+    auto* w = new Watcher();
+    w->init();
+    w->autorelease();
+    scene->addChild(w);
+    w->addSingleTouchHandler(0, false);
+    std::intptr_t id = 3;
+    float x = 100, y = 600; // pixels, y down: design (100, 40)
+    directorView()->touchesBegan(1, &id, &x, &y);
+    x = 160;
+    directorView()->touchesMoved(1, &id, &x, &y);
+    directorView()->touchesEnded(1, &id, &x, &y);
+    EXPECT_EQ(w->start, (Vec2{100, 40}));
+    EXPECT_EQ(w->previous, (Vec2{160, 40}));
+    EXPECT_EQ(w->current, (Vec2{160, 40}));
+}
+
+// A layer that leaves the scene from its own key or accelerometer handler
+// (its parent held the last reference) must live until the handler returns.
+TEST_F(TouchTest, KeyAndAccelerometerReceiversSurviveRemovingThemselves) {
+    struct Leaver : public Layer {
+        ~Leaver() override { *gone = true; }
+        void onBackKey() override { leave(); }
+        void onMenuKey() override { leave(); }
+        void onAcceleration(const Acceleration&) override { leave(); }
+        void leave() {
+            removeFromParent(true);
+            *aliveAfterRemoval = !*gone; // still inside the handler
+        }
+        bool* gone = nullptr;
+        bool* aliveAfterRemoval = nullptr;
+    };
+    const std::pair<const char*, std::function<void()>> inputs[] = {
+        {"back", [] { Director::instance().keyDispatcher().dispatchBack(); }},
+        {"menu", [] { Director::instance().keyDispatcher().dispatchMenu(); }},
+        {"sample",
+         [] {
+             Director::instance().accelerometer().dispatch({0, 0.8, -0.5, 0});
+         }},
+    };
+    for (const auto& [name, deliver] : inputs) {
+        SCOPED_TRACE(name);
+        bool gone = false, aliveAfterRemoval = false;
+        auto* l = new Leaver();
+        l->init();
+        l->gone = &gone;
+        l->aliveAfterRemoval = &aliveAfterRemoval;
+        scene->addChild(l);
+        l->release(); // the scene holds the only reference
+        l->setKeysEnabled(true);
+        l->setAccelerometerEnabled(true);
+        deliver();
+        EXPECT_TRUE(aliveAfterRemoval);
+        EXPECT_TRUE(gone) << "freed once the handler returned";
+    }
+}
+
 TEST_F(TouchTest, HandlerChangesDuringADispatchWaitForItsEnd) {
     Receiver* late = Receiver::make("late", true);
     scene->addChild(late);

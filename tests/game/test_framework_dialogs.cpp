@@ -94,43 +94,60 @@ using StrategyTest = FrameworkFixture;
 
 TEST_F(StrategyTest, BitSetArithmetic) {
     struct Case {
-        int bits, tag, after;
+        int bits, position, after;
         bool had;
     } cases[] = {
-        {1, 0, 1, true}, // tag 0 is paid from the start
+        {1, 0, 1, true},
         {1, 19, 1 | (1 << 19), false},
         {1 | (1 << 19), 19, 1 | (1 << 19), true},
         {1, 31, static_cast<int>(0x80000001u), false}, // the last bit turns the stored int negative
         {static_cast<int>(0x80000001u), 31, static_cast<int>(0x80000001u), true},
-        {1, 32, 1, false},                 // 32–48 have no bit
-        {-1, 48, -1, false},               // not even when every bit is set
-        {1, 256 + 3, 1 | (1 << 3), false}, // tags wrap at 256
-        {1, -1, 1, false},                 // a negative tag is no bit, not a crash
-        {1, INT_MIN, 1, true},             // INT_MIN wraps to position 0
+        {-1, 32, -1, false}, // no position 32 in one set, not even when every bit is set
+        {1, -1, 1, false},   // a negative position is no bit, not a crash
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tag);
-        EXPECT_EQ(RaidersLayer::hasStrategyBit(c.bits, c.tag), c.had);
-        EXPECT_EQ(RaidersLayer::withStrategyBit(c.bits, c.tag), c.after);
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(RaidersLayer::hasStrategyBit(c.bits, c.position), c.had);
+        EXPECT_EQ(RaidersLayer::withStrategyBit(c.bits, c.position), c.after);
     }
 }
 
-TEST_F(StrategyTest, PaysOncePerLevelBelow32AndEveryTimeFrom32) {
+// Tags 0–31 keep their bit in the first key, 32–63 in the second, so a
+// walkthrough paid for once opens free later on every level; tags count
+// modulo 256 and positions from 64 on have no bit.
+TEST_F(StrategyTest, PaysOncePerLevelAndRemembersItOnDisk) {
     struct Case {
         int tag;
         int pointsAfterThreeUses;
-    } cases[] = {{19, 4}, {31, 4}, {0, 5}, {32, 2}, {35, 2}, {48, 2}};
+        const char* key; // where the bit lands; null: nowhere
+        int position;
+    } cases[] = {
+        {0, 5, RaidersLayer::kStoreKey, 0}, // paid from the start
+        {19, 4, RaidersLayer::kStoreKey, 19},
+        {31, 4, RaidersLayer::kStoreKey, 31},
+        {32, 4, RaidersLayer::kStoreKeyFrom32, 0},
+        {48, 4, RaidersLayer::kStoreKeyFrom32, 16},
+        {256 + 3, 4, RaidersLayer::kStoreKey, 3},
+        {64, 2, nullptr, 0},
+        {-1, 2, nullptr, 0},
+        {INT_MIN, 5, RaidersLayer::kStoreKey, 0}, // wraps to position 0
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         store->setInt(RaidersLayer::kStoreKey, RaidersLayer::kStoreDefault);
+        store->setInt(RaidersLayer::kStoreKeyFrom32, RaidersLayer::kStoreDefaultFrom32);
         GameConfig::shareConfig()->setStrategyLeft(5);
         LevelControler::shareControler()->setCurrentLevelTag(c.tag);
         RaidersLayer* dialog = RaidersLayer::create();
         for (int i = 0; i < 3; ++i) dialog->menuUse(nullptr);
         EXPECT_EQ(GameConfig::shareConfig()->getStrategyLeft(), c.pointsAfterThreeUses);
-        EXPECT_EQ(RaidersLayer::isLookStrategy(c.tag), c.tag < 32);
-        // remembered on disk at once, not only in memory
-        EXPECT_EQ(RaidersLayer::hasStrategyBit(flushedInt(RaidersLayer::kStoreKey).value_or(0), c.tag), c.tag < 32);
+        EXPECT_EQ(RaidersLayer::isLookStrategy(c.tag), c.key != nullptr);
+        if (c.key) { // remembered on disk at once, not only in memory
+            EXPECT_TRUE(RaidersLayer::hasStrategyBit(flushedInt(c.key).value_or(0), c.position));
+        }
+        if (c.key == RaidersLayer::kStoreKeyFrom32) { // and the other set is left alone
+            EXPECT_EQ(flushedInt(RaidersLayer::kStoreKey).value_or(RaidersLayer::kStoreDefault), 1);
+        }
     }
 }
 

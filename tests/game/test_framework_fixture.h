@@ -33,7 +33,8 @@ inline void addManifestFrames(std::initializer_list<const char*> manifests) {
         std::ifstream in(atlases / manifest);
         std::string line;
         while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
+            // Frame lines start in the first column; indented lines draw the frame above.
+            if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t') continue;
             std::istringstream fields(line);
             std::string name;
             float w = 0, h = 0;

@@ -5,6 +5,7 @@
 #include "hosts/desktop/Trace.h"
 
 #include "engine/base/Random.h"
+#include "engine/scene/Layer.h"
 #include "engine/resources/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,51 @@ TEST_F(ReplayRun, ARelaunchedProcessStartsTheRandomGeneratorAfresh) {
     long fresh = engine::random48::next();
     ASSERT_EQ(run("seed 5\nlaunch\nrelaunch\n"), headless::kExitOk) << errors;
     EXPECT_EQ(engine::random48::next(), fresh) << "the seed of the ended process must not carry over";
+}
+
+// A scene that seeds the generator in its initialiser, as every level does,
+// and draws a value while it builds itself on entering the stage.
+long g_drawnWhileBuilding = -1;
+class DrawsWhileBuilding : public engine::Layer {
+public:
+    static engine::Scene* scene() {
+        auto* layer = new DrawsWhileBuilding();
+        layer->init();
+        engine::random48::seed(99); // its own seeding, from "the clock"
+        engine::Scene* s = engine::Scene::create();
+        s->addChild(layer);
+        layer->release();
+        return s;
+    }
+    void onEnter() override {
+        engine::Layer::onEnter();
+        g_drawnWhileBuilding = engine::random48::next();
+    }
+};
+
+long firstDrawAfterSeed(long seed) {
+    engine::random48::seed(seed);
+    return engine::random48::next();
+}
+
+TEST_F(ReplayRun, ASeedDirectlyAfterStartReachesTheSceneWhileItBuilds) {
+    headless::RunOptions options;
+    options.sceneMaker = [](replay::StartTarget, int) { return DrawsWhileBuilding::scene(); };
+    struct Case {
+        const char* replay;
+        long drawnAfterSeed;
+    } cases[] = {
+        {"launch\nstart level 4\nseed 7\n", 7},       // between the initialiser's seeding and the build
+        {"launch\nseed 7\nstart level 4\n", 99},      // before: the scene's own seeding wins
+        {"launch\nstart level 4\nframes 1\nseed 7\n", 99}, // a frame later the scene is already built
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replay);
+        g_drawnWhileBuilding = -1;
+        ASSERT_EQ(run(c.replay, options), headless::kExitOk) << errors;
+        EXPECT_EQ(g_drawnWhileBuilding, firstDrawAfterSeed(c.drawnAfterSeed));
+    }
+    EXPECT_EQ(events("seed").size(), 1u) << "the seed is traced as it runs";
 }
 
 TEST_F(ReplayRun, OneReplayGivesTheSameTraceEveryTime) {
