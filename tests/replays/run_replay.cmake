@@ -1,5 +1,6 @@
 # Runs one replay twice in fresh data folders and compares the traces.
-#   cmake -DTRICKBOX=exe -DREPLAY=file.replay -DWORK=dir [-DOWN_SAVE=1] -P run_replay.cmake
+#   cmake -DTRICKBOX=exe -DREPLAY=file.replay -DWORK=dir [-DOWN_SAVE=1] [-DSIZE=WxH] -P run_replay.cmake
+# With -DSIZE the replay runs once, in a window of that many pixels.
 # The second run changes the time zone, language and locale: a trace that
 # differs shows that something read the environment or the real clock.
 foreach(var TRICKBOX REPLAY WORK)
@@ -23,9 +24,13 @@ function(run_once tag env_args)
   file(REMOVE_RECURSE ${WORK}/data)
   file(MAKE_DIRECTORY ${WORK}/data)
   set(trace ${WORK}/trace-${tag}.jsonl)
+  set(size_args)
+  if(DEFINED SIZE)
+    set(size_args --size ${SIZE})
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env ${env_args}
-      ${TRICKBOX} --headless --replay ${REPLAY} --data-dir ${WORK}/data --trace ${trace}
+      ${TRICKBOX} --headless --replay ${REPLAY} --data-dir ${WORK}/data --trace ${trace} ${size_args}
     RESULT_VARIABLE status
     ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
@@ -84,6 +89,10 @@ if(OWN_SAVE)
 endif()
 
 file(REMOVE_RECURSE ${WORK})
+if(DEFINED SIZE)
+  run_once(${SIZE} "TZ=UTC;LANG=zh_CN.UTF-8")
+  return()
+endif()
 run_once(1 "TZ=UTC;LANG=zh_CN.UTF-8")
 run_once(2 "TZ=Pacific/Kiritimati;LANG=en_US.UTF-8;LC_ALL=C")
 
