@@ -4,9 +4,15 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/sdl/SdlMixerAudio.h"
+#include "engine/resources/SoundTable.h"
 
+#include <SDL_mixer.h>
+#include <gmock/gmock.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 
@@ -180,6 +186,88 @@ TEST(MixerDevice, WithoutASoundDeviceTheDummyDriverStandsInWithOneLogLine) {
     engine.reset();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+} // namespace
+
+namespace {
+
+// The loudest sample the mixer has sent to the (dummy) device since the last reset.
+std::atomic<int> mixedPeak{0};
+
+void measurePeak(void*, Uint8* stream, int length) {
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    int peak = mixedPeak.load();
+    for (int i = 0; i < length / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    mixedPeak.store(peak);
+}
+
+// The mixer on the development pack as the game finds it, with a folder of
+// "real art" in front of it.
+class MixerPackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        saved = FileUtils::instance().searchPaths();
+        std::vector<std::string> paths = {art.path()};
+        for (const std::string& p : FileUtils::defaultSearchPaths()) paths.push_back(p);
+        FileUtils::instance().setSearchPaths(paths);
+        base = SdlMixerAudioEngine::create();
+        mixer = dynamic_cast<SdlMixerAudioEngine*>(base.get());
+        ASSERT_NE(mixer, nullptr);
+    }
+    void TearDown() override {
+        Mix_SetPostMix(nullptr, nullptr);
+        base.reset();
+        FileUtils::instance().setSearchPaths(saved);
+    }
+    // Waits (up to two seconds of real time) until the mixer outputs more than `level`.
+    bool heard(int level) {
+        for (int i = 0; i < 200 && mixedPeak.load() <= level; ++i) SDL_Delay(10);
+        return mixedPeak.load() > level;
+    }
+
+    sdltest::TempDir art;
+    std::vector<std::string> saved;
+    std::unique_ptr<AudioEngine> base;
+    SdlMixerAudioEngine* mixer = nullptr;
+};
+
+TEST_F(MixerPackTest, EveryNameInTheTableSoundsFromItsGeneratedStandIn) {
+    SoundTable table = SoundTable::load();
+    ASSERT_GT(table.entries().size(), 100u) << "the table of assets/ is found";
+    for (const SoundTable::Entry& e : table.entries()) {
+        std::string path = mixer->soundPath(e.played);
+        EXPECT_THAT(path, ::testing::EndsWith("/sounds/" + e.sound + ".wav")) << e.played;
+    }
+    EXPECT_EQ(mixer->soundPath("not_in_the_table.mp3"), "");
+    EXPECT_EQ(mixer->soundPath("../sounds.txt"), "");
+}
+
+TEST_F(MixerPackTest, AFileOfARealPackWinsByItsOwnName) {
+    writeWav(art.file("boom.mp3"), 0.2); // decoded by its content, whatever its name says
+    EXPECT_EQ(mixer->soundPath("boom.mp3"), art.file("boom.mp3"));
+    EXPECT_THAT(mixer->soundPath("common_click3.mp3"), ::testing::EndsWith("/sounds/click.wav"));
+    EXPECT_GT(mixer->playEffect("boom.mp3"), 0u);
+}
+
+TEST_F(MixerPackTest, APlayedEffectAndAMappedTrackReachTheMixerAsRealSound) {
+    Mix_SetPostMix(measurePeak, nullptr);
+    mixedPeak.store(0);
+    SDL_Delay(100);
+    EXPECT_EQ(mixedPeak.load(), 0) << "silence before anything plays";
+
+    unsigned id = mixer->playEffect("boom.mp3");
+    ASSERT_GT(id, 0u);
+    EXPECT_TRUE(mixer->hasEffect(id));
+    EXPECT_TRUE(heard(8000)) << "the explosion reaches the output, loud";
+    mixer->stopAllEffects();
+
+    mixer->playMusic("f_to_bg.mp3", true);
+    EXPECT_TRUE(mixer->isMusicPlaying());
+    SDL_Delay(50);
+    mixedPeak.store(0);
+    EXPECT_TRUE(heard(3000)) << "the loop plays";
 }
 
 } // namespace

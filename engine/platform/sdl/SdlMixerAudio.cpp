@@ -50,41 +50,63 @@ std::unique_ptr<AudioEngine> SdlMixerAudioEngine::create() {
 SdlMixerAudioEngine::~SdlMixerAudioEngine() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [_, c] : chunks_)
+    for (auto& [_, c] : chunkOfPath_)
         if (c) Mix_FreeChunk(c);
-    for (auto& [_, m] : musics_)
+    for (auto& [_, m] : musicOfPath_)
         if (m) Mix_FreeMusic(m);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::string SdlMixerAudioEngine::soundPath(const std::string& file) {
+    if (!FileUtils::isResourceName(file)) return {};
+    FileUtils& files = FileUtils::instance();
+    if (std::string path = files.fullPath(file); !path.empty()) return path;
+    if (!table_) table_ = SoundTable::load();
+    const std::string& sound = table_->soundFor(file);
+    return sound.empty() ? std::string() : files.fullPath(SoundTable::fileOf(sound));
+}
+
 std::string SdlMixerAudioEngine::locate(const std::string& file, const char* what) {
-    std::string path = FileUtils::isResourceName(file) ? FileUtils::instance().fullPath(file) : std::string();
-    if (path.empty() && reported_.insert(file).second) log("audio: %s \"%s\" not found; not played", what, file.c_str());
+    std::string path = soundPath(file);
+    if (path.empty() && reported_.insert(file).second) {
+        const std::string& sound = table_ ? table_->soundFor(file) : std::string();
+        if (sound.empty()) {
+            log("audio: %s \"%s\" not found, and %s maps no stand-in for it; not played", what, file.c_str(),
+                SoundTable::kFileName);
+        } else {
+            log("audio: %s \"%s\" not found, nor its stand-in %s; not played", what, file.c_str(),
+                SoundTable::fileOf(sound).c_str());
+        }
+    }
     return path;
 }
 
 Mix_Chunk* SdlMixerAudioEngine::chunk(const std::string& file) {
-    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    if (auto it = chunkOfName_.find(file); it != chunkOfName_.end()) return it->second;
     std::string path = locate(file, "sound");
     if (path.empty()) return nullptr;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c && reported_.insert(file).second) log("audio: cannot decode sound %s (%s)", path.c_str(), Mix_GetError());
+    auto [it, fresh] = chunkOfPath_.try_emplace(path, nullptr);
+    if (fresh) {
+        it->second = Mix_LoadWAV(path.c_str());
+        if (!it->second && reported_.insert(file).second)
+            log("audio: cannot decode sound %s (%s)", path.c_str(), Mix_GetError());
+    }
     // A file that does not decode is not read again each time it is asked for.
-    chunks_[file] = c;
-    return c;
+    chunkOfName_[file] = it->second;
+    return it->second;
 }
 
-_Mix_Music* SdlMixerAudioEngine::music(const std::string& file) {
-    if (auto it = musics_.find(file); it != musics_.end() && it->second) return it->second;
-    std::string path = locate(file, "music");
+_Mix_Music* SdlMixerAudioEngine::music(const std::string& file, std::string& path) {
+    path = locate(file, "music");
     if (path.empty()) return nullptr;
+    if (auto it = musicOfPath_.find(path); it != musicOfPath_.end()) return it->second;
     Mix_Music* m = Mix_LoadMUS(path.c_str());
     if (!m) {
         if (reported_.insert(file).second) log("audio: cannot decode music %s (%s)", path.c_str(), Mix_GetError());
         return nullptr;
     }
-    musics_[file] = m;
+    musicOfPath_[path] = m;
     return m;
 }
 
@@ -169,13 +191,18 @@ void SdlMixerAudioEngine::setEffectsVolume(float volume) {
 
 // --- music ---------------------------------------------------------------------
 
-void SdlMixerAudioEngine::preloadMusic(const std::string& file) { music(file); }
+void SdlMixerAudioEngine::preloadMusic(const std::string& file) {
+    std::string path;
+    music(file, path);
+}
 
 void SdlMixerAudioEngine::playMusic(const std::string& file, bool loop) {
     Mix_HaltMusic();
     track_.clear();
+    trackPath_.clear();
     musicPaused_ = false;
-    Mix_Music* m = music(file);
+    std::string path;
+    Mix_Music* m = music(file, path);
     if (!m) return;
     if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
         log("audio: cannot play music \"%s\" (%s)", file.c_str(), Mix_GetError());
@@ -183,17 +210,19 @@ void SdlMixerAudioEngine::playMusic(const std::string& file, bool loop) {
     }
     Mix_VolumeMusic(mixVolume(musicVolume_));
     track_ = file;
+    trackPath_ = path;
 }
 
 void SdlMixerAudioEngine::stopMusic(bool releaseData) {
     Mix_HaltMusic();
-    if (releaseData && !track_.empty()) {
-        if (auto it = musics_.find(track_); it != musics_.end()) {
+    if (releaseData && !trackPath_.empty()) {
+        if (auto it = musicOfPath_.find(trackPath_); it != musicOfPath_.end()) {
             Mix_FreeMusic(it->second);
-            musics_.erase(it);
+            musicOfPath_.erase(it);
         }
     }
     track_.clear();
+    trackPath_.clear();
     musicPaused_ = false;
 }
 

@@ -4,12 +4,16 @@
 //  - Effects play on mixer channels; an effect id names the channel it got,
 //    and stays valid until the effect is stopped, finishes or its channel is
 //    given to another effect. More channels are allocated when all are busy.
-//  - Sounds are found through FileUtils by name; decoded effects and music
-//    stay cached after their first use or preload (stopMusic(true) drops the
+//  - Sounds are found through FileUtils by name. When no file of that name
+//    exists, the sound table (SoundTable.h, read once on first need) names the
+//    generated sound that stands in for it; so a real pack's file always wins
+//    and the development pack still plays every name it maps.
+//  - Decoded effects and music stay cached after their first use or preload,
+//    once per file however many names map to it (stopMusic(true) drops the
 //    track's data).
-//  - A sound file that is missing or cannot be decoded is logged once per
-//    name; the call then plays nothing (playEffect returns 0) and the game goes
-//    on.
+//  - A sound that is missing (no file, no stand-in) or cannot be decoded is
+//    logged once per name; the call then plays nothing (playEffect returns 0)
+//    and the game goes on.
 //
 // create() opens the default audio device. Without one (CI, a server) it logs
 // one line and opens SDL's "dummy" driver instead, so the mixer path still
@@ -17,9 +21,11 @@
 #pragma once
 
 #include "engine/platform/Audio.h"
+#include "engine/resources/SoundTable.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,18 +65,24 @@ public:
     // Whether effect `id` still exists (playing or paused).
     bool hasEffect(unsigned id) const { return channelOf(id) >= 0; }
     bool isEffectPaused(unsigned id) const;
+    // The file a played name sounds from: the file of that name, else the
+    // table's stand-in, else "" (nothing is logged).
+    std::string soundPath(const std::string& file);
 
 private:
     SdlMixerAudioEngine() = default;
     Mix_Chunk* chunk(const std::string& file);
-    _Mix_Music* music(const std::string& file);
+    _Mix_Music* music(const std::string& file, std::string& path);
     std::string locate(const std::string& file, const char* what);
     int channelOf(unsigned id) const;
     bool acceptVolume(float volume, const char* what);
 
     std::string driver_;
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, _Mix_Music*> musics_;
+    std::optional<SoundTable> table_;
+    std::map<std::string, Mix_Chunk*> chunkOfName_;  // played name → decoded effect (null: does not decode)
+    std::map<std::string, Mix_Chunk*> chunkOfPath_;  // owns the chunks
+    std::map<std::string, _Mix_Music*> musicOfPath_; // owns the tracks
+    std::string trackPath_;
     std::set<std::string> reported_; // names already logged as missing
     std::vector<unsigned> owner_;    // channel → effect id (0: none)
     std::vector<Mix_Chunk*> playingChunk_;
