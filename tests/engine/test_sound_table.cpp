@@ -41,12 +41,12 @@ TEST(SoundTable, BadLinesAreReportedWithFileAndLineAndSkipped) {
         const char* line;
         const char* message;
     };
-    for (Case c : {Case{"boom.mp3 boom", "expected `played-file-name = sound-name`"},
-                   Case{" = boom", "no played file name"}, Case{"boom.mp3 =", "is not a sound name"},
-                   Case{"boom.mp3 = Boom", "is not a sound name"}, Case{"boom.mp3 = ../boom", "is not a sound name"},
-                   Case{"boom.mp3 = bo om", "is not a sound name"}, Case{"../boom.mp3 = boom", "not a resource name"},
-                   Case{"/tmp/boom.mp3 = boom", "not a resource name"}, Case{"boom.png = boom", "does not end in"},
-                   Case{"ok.mp3 = pop", "already mapped at t.txt:1"}}) {
+    for (Case c :
+         {Case{"boom.mp3 boom", "expected `played-file-name = sound-name`"}, Case{" = boom", "no played file name"},
+          Case{"boom.mp3 =", "is not a sound name"}, Case{"boom.mp3 = Boom", "is not a sound name"},
+          Case{"boom.mp3 = ../boom", "is not a sound name"}, Case{"boom.mp3 = bo om", "is not a sound name"},
+          Case{"../boom.mp3 = boom", "not a resource name"}, Case{"/tmp/boom.mp3 = boom", "not a resource name"},
+          Case{"boom.png = boom", "does not end in"}, Case{"ok.mp3 = pop", "already mapped at t.txt:1"}}) {
         std::vector<std::string> errors;
         SoundTable table = SoundTable::parse("t.txt", std::string("ok.mp3 = click\n") + c.line + "\n", errors);
         ASSERT_EQ(errors.size(), 1u) << c.line;

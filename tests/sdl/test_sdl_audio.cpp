@@ -39,8 +39,8 @@ void writeWav(const std::string& path, double seconds) {
     u16(16);
     out.write("data", 4);
     u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
-        1000 * std::sin(i * 0.05))));
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(1000 * std::sin(i * 0.05))));
 }
 
 class MixerTest : public ::testing::Test {

@@ -90,20 +90,20 @@ TEST(SoundgenWav, SdlReadsTheFileBackSampleForSample) {
 
 TEST(SoundgenScan, StringLiteralsEndingInASoundExtensionWithTheirLines) {
     const char* source = "#include \"VoiceUtil.h\"\n"                                      // 1
-                         "const char* kClick = \"common_click3.mp3\";\n"                 // 2
-                         "// VoiceUtil::playEffect(\"commented.mp3\");\n"                // 3
-                         "/* \"block.mp3\"\n"                                            // 4
-                         "   still a comment */ play(\"boom.mp3\", false);\n"            // 5
+                         "const char* kClick = \"common_click3.mp3\";\n"                   // 2
+                         "// VoiceUtil::playEffect(\"commented.mp3\");\n"                  // 3
+                         "/* \"block.mp3\"\n"                                              // 4
+                         "   still a comment */ play(\"boom.mp3\", false);\n"              // 5
                          "char q = '\"'; int n = 1'000; play(\"a \\\"quoted\\\".ogg\");\n" // 6
-                         "play(\"level3_pa.WAV\"); show(\"fu.png\"); say(\"mp3\");\n"    // 7
-                         "auto raw = R\"x(raw \"inner\" name.wav)x\";\n"                // 8
-                         "play(\"common_ failure.mp3\");\n";                              // 9
+                         "play(\"level3_pa.WAV\"); show(\"fu.png\"); say(\"mp3\");\n"      // 7
+                         "auto raw = R\"x(raw \"inner\" name.wav)x\";\n"                   // 8
+                         "play(\"common_ failure.mp3\");\n";                               // 9
     std::vector<PlayedName> found = scanSource("a.cpp", source);
     std::vector<std::pair<std::string, std::string>> got;
     for (const auto& p : found) got.emplace_back(p.name, p.where);
     std::vector<std::pair<std::string, std::string>> want = {
-        {"common_click3.mp3", "a.cpp:2"},        {"boom.mp3", "a.cpp:5"},
-        {"a \"quoted\".ogg", "a.cpp:6"},         {"level3_pa.WAV", "a.cpp:7"},
+        {"common_click3.mp3", "a.cpp:2"},      {"boom.mp3", "a.cpp:5"},
+        {"a \"quoted\".ogg", "a.cpp:6"},       {"level3_pa.WAV", "a.cpp:7"},
         {"raw \"inner\" name.wav", "a.cpp:8"}, {"common_ failure.mp3", "a.cpp:9"}};
     EXPECT_EQ(got, want);
 }

@@ -22,7 +22,7 @@ namespace soundgen {
 enum class SoundKind { Effect, Loop };
 
 struct SoundDesc {
-    const char* name;        // the sound name: the file is sounds/NAME.wav
+    const char* name; // the sound name: the file is sounds/NAME.wav
     SoundKind kind;
     const char* description; // what a player hears, for `soundgen --list` and the README
     Signal (*render)();

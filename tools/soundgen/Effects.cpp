@@ -10,13 +10,6 @@ namespace soundgen {
 
 namespace {
 
-// Samples f(t) for t = 0 … seconds.
-template <class F> Signal synth(double seconds, F&& f) {
-    Signal s(static_cast<std::size_t>(samplesOf(seconds)));
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = f(static_cast<double>(i) / kRate);
-    return s;
-}
-
 Signal finished(Signal s) {
     normalize(s, kEffectPeak);
     limitLoudness(s, kEffectMaxRms);
@@ -30,9 +23,8 @@ double sine(double hz, double t) { return std::sin(2.0 * kPi * hz * t); }
 
 // A struck bell: bright at the strike, pure in the tail.
 Signal bell(double hz, double seconds, double decay) {
-    return synth(seconds, [&](double t) {
-        return bellTone(hz, t, 2.5 * std::exp(-t / 0.08)) * attackDecay(t, 0.002, decay);
-    });
+    return synth(seconds,
+                 [&](double t) { return bellTone(hz, t, 2.5 * std::exp(-t / 0.08)) * attackDecay(t, 0.002, decay); });
 }
 
 // A brass-like note: two slightly detuned saws behind a low-pass that opens
@@ -152,23 +144,18 @@ Signal boom() {
     return finished(s);
 }
 
-Signal whoosh() {
-    Noise n(23);
+// Air rushing past: a band of noise that sweeps up and back down while it swells and fades.
+Signal rush(std::uint32_t seed, double length, double lowHz, double sweepHz, double q) {
+    Noise n(seed);
     Svf bp;
-    const double length = 0.7;
     return finished(synth(length, [&](double t) {
-        return bp.bandpass(n.next(), 400 + 2200 * std::sin(kPi * t / length), 1.5) * arch(t, length);
+        return bp.bandpass(n.next(), lowHz + sweepHz * std::sin(kPi * t / length), q) * arch(t, length);
     }));
 }
 
-Signal swish() {
-    Noise n(29);
-    Svf bp;
-    const double length = 0.25;
-    return finished(synth(length, [&](double t) {
-        return bp.bandpass(n.next(), 1200 + 3000 * std::sin(kPi * t / length), 1.2) * arch(t, length);
-    }));
-}
+Signal whoosh() { return rush(23, 0.7, 400, 2200, 1.5); }
+
+Signal swish() { return rush(29, 0.25, 1200, 3000, 1.2); }
 
 Signal win() {
     Signal s;
@@ -183,7 +170,7 @@ Signal win() {
 
 Signal success() {
     Signal s;
-    mixAt(s, bell(noteHz(79), 0.4, 0.15), 0);                // G5
+    mixAt(s, bell(noteHz(79), 0.4, 0.15), 0);               // G5
     mixAt(s, bell(noteHz(84), 0.6, 0.25), samplesOf(0.09)); // C6
     return finished(s);
 }
@@ -191,8 +178,8 @@ Signal success() {
 Signal fanfare() {
     Signal s;
     for (int k = 0; k < 3; ++k) mixAt(s, brass(noteHz(67), 0.1), samplesOf(0.13 * k)); // G4 G4 G4
-    mixAt(s, brass(noteHz(72), 0.6), samplesOf(0.39));                                  // C5 …
-    mixAt(s, brass(noteHz(76), 0.6), samplesOf(0.39), 0.6f);                            // … with E5
+    mixAt(s, brass(noteHz(72), 0.6), samplesOf(0.39));                                 // C5 …
+    mixAt(s, brass(noteHz(76), 0.6), samplesOf(0.39), 0.6f);                           // … with E5
     return finished(s);
 }
 
@@ -208,14 +195,8 @@ Signal wrong() {
     Osc a, b;
     Svf lp;
     return finished(synth(0.4, [&](double t) {
-        double gate = breakpoints(t, {{0, 0},
-                                      {0.005, 1},
-                                      {0.165, 1},
-                                      {0.17, 0},
-                                      {0.21, 0},
-                                      {0.215, 1},
-                                      {0.375, 1},
-                                      {0.38, 0}});
+        double gate =
+            breakpoints(t, {{0, 0}, {0.005, 1}, {0.165, 1}, {0.17, 0}, {0.21, 0}, {0.215, 1}, {0.375, 1}, {0.38, 0}});
         return lp.lowpass(0.5f * (a.pulse(140) + b.pulse(146)), 1800) * static_cast<float>(gate);
     }));
 }
@@ -247,23 +228,20 @@ Signal heartbeat() {
     }));
 }
 
-Signal laugh() {
-    std::vector<Syllable> ha;
+// Five syllables in a row, each a little lower: the shape of a laugh.
+Signal chuckle(double spacing, double length, double pitch, double fall, const Vowel& v, double onset,
+               std::uint32_t seed) {
+    std::vector<Syllable> syllables;
     for (int k = 0; k < 5; ++k) {
-        double p = 280 * std::pow(0.95, k);
-        ha.push_back({0.16 * k, 0.13, p, 0.9 * p, vowel::a, 0.035});
+        double p = pitch * std::pow(fall, k);
+        syllables.push_back({spacing * k, length, p, 0.9 * p, v, onset});
     }
-    return finished(speak(ha, 0.01, 37));
+    return finished(speak(syllables, 0.01, seed));
 }
 
-Signal giggle() {
-    std::vector<Syllable> hi;
-    for (int k = 0; k < 5; ++k) {
-        double p = 480 * std::pow(0.96, k);
-        hi.push_back({0.11 * k, 0.08, p, 0.92 * p, vowel::i, 0.02});
-    }
-    return finished(speak(hi, 0.01, 41));
-}
+Signal laugh() { return chuckle(0.16, 0.13, 280, 0.95, vowel::a, 0.035, 37); }
+
+Signal giggle() { return chuckle(0.11, 0.08, 480, 0.96, vowel::i, 0.02, 41); }
 
 Signal cry() {
     return finished(speak({{0, 0.45, 480, 350, vowel::u, 0}, {0.5, 0.75, 460, 300, vowel::u, 0}}, 0.03, 43));
@@ -517,7 +495,10 @@ Signal timeout() {
     Osc o;
     Svf lp;
     return finished(synth(0.9, [&](double t) {
-        auto gate = [&](double from, double to) { return t >= from && t < to ? 1.0 : 0.0; };
+        // Each beep ramps in and out over 4 ms, so it does not click.
+        auto gate = [&](double from, double to) {
+            return breakpoints(t, {{from, 0}, {from + 0.004, 1}, {to - 0.004, 1}, {to, 0}});
+        };
         double hz = t < 0.45 ? 1000 : 880;
         double on = gate(0, 0.12) + gate(0.25, 0.37) + gate(0.5, 0.85);
         return lp.lowpass(o.pulse(hz), 4000) * static_cast<float>(on);

@@ -22,12 +22,6 @@ namespace soundgen {
 
 namespace {
 
-template <class F> Signal synth(double seconds, F&& f) {
-    Signal s(static_cast<std::size_t>(samplesOf(seconds)));
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = f(static_cast<double>(i) / kRate);
-    return s;
-}
-
 // --- instruments: one note of `hz` held for `seconds` ----------------------------
 
 using Instrument = Signal (*)(double hz, double seconds, double velocity);
@@ -151,8 +145,10 @@ double midiOf(const std::string& name) {
     if (name.size() < 2 || name[0] < 'a' || name[0] > 'g') return -1;
     int midi = semitone[name[0] - 'a'];
     std::size_t i = 1;
-    if (name[i] == '#') ++midi, ++i;
-    else if (name[i] == 'b' && i + 1 < name.size()) --midi, ++i;
+    if (name[i] == '#' || (name[i] == 'b' && i + 1 < name.size())) {
+        midi += name[i] == '#' ? 1 : -1; // sharp or flat
+        ++i;
+    }
     if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
     return midi + 12 * (name[i] - '0' + 1);
 }
@@ -277,37 +273,36 @@ const Song kTension{"tension",
                         {bellNote, 1, "e5 . . . | . . c5 . | d5 . . . | . . b4 .", 0.25f},
                     }};
 
-const Song kPlayful{"playful",
-                    132,
-                    16,
-                    {
-                        {bass, 0.5,
-                         "f2 . c3 . f2 . c3 . | bb2 . f2 . bb2 . f2 . | c3 . g2 . c3 . g2 . | f2 . c3 . a2 . c3 .", 0.4f},
-                        {marimba, 0.5,
-                         ". f3+a3+c4 . f3+a3+c4 . f3+a3+c4 . f3+a3+c4 | . bb3+d4+f4 . bb3+d4+f4 . bb3+d4+f4 . bb3+d4+f4 | "
-                         ". c4+e4+g4 . c4+e4+g4 . c4+e4+g4 . c4+e4+g4 | . f3+a3+c4 . f3+a3+c4 . f3+a3+c4 . f3+a3+c4",
-                         0.15f},
-                        {pizz, 0.5, "c5 . a4 . c5 d5 c5 a4 | bb4 . d5 . f5 . d5 . | e5 . g5 . e5 c5 d5 e5 | f5 . c5 . a4 . . .",
-                         0.35f},
-                        {kick, 1, "x . x .", 0.35f},
-                        {snare, 1, ". x . x", 0.25f},
-                        {hat, 0.5, "x*8", 0.06f},
-                    }};
+const Song kPlayful{
+    "playful",
+    132,
+    16,
+    {
+        {bass, 0.5, "f2 . c3 . f2 . c3 . | bb2 . f2 . bb2 . f2 . | c3 . g2 . c3 . g2 . | f2 . c3 . a2 . c3 .", 0.4f},
+        {marimba, 0.5,
+         ". f3+a3+c4 . f3+a3+c4 . f3+a3+c4 . f3+a3+c4 | . bb3+d4+f4 . bb3+d4+f4 . bb3+d4+f4 . bb3+d4+f4 | "
+         ". c4+e4+g4 . c4+e4+g4 . c4+e4+g4 . c4+e4+g4 | . f3+a3+c4 . f3+a3+c4 . f3+a3+c4 . f3+a3+c4",
+         0.15f},
+        {pizz, 0.5, "c5 . a4 . c5 d5 c5 a4 | bb4 . d5 . f5 . d5 . | e5 . g5 . e5 c5 d5 e5 | f5 . c5 . a4 . . .", 0.35f},
+        {kick, 1, "x . x .", 0.35f},
+        {snare, 1, ". x . x", 0.25f},
+        {hat, 0.5, "x*8", 0.06f},
+    }};
 
-const Song kRace{"race",
-                 150,
-                 16,
-                 {
-                     {bass, 0.5,
-                      "e2 e3 e2 e3 e2 e3 e2 e3 | c2 c3 c2 c3 c2 c3 c2 c3 | d2 d3 d2 d3 d2 d3 d2 d3 | b1 b2 b1 b2 b1 b2 b1 b2",
-                      0.4f},
-                     {kick, 1, "x*4", 0.4f},
-                     {snare, 1, ". x . x", 0.3f},
-                     {hat, 0.5, "x X x X x X x X", 0.07f},
-                     {lead, 0.5,
-                      "e5 . e5 g5 . b5 . g5 | e5 . c5 . e5 . g5 . | f#5 . d5 . f#5 a5 . f#5 | d#5 . f#5 . b5 - - -", 0.28f},
-                     {pad, 4, "e3+g3+b3 c3+e3+g3 d3+f#3+a3 b2+d#3+f#3", 0.12f},
-                 }};
+const Song kRace{
+    "race",
+    150,
+    16,
+    {
+        {bass, 0.5,
+         "e2 e3 e2 e3 e2 e3 e2 e3 | c2 c3 c2 c3 c2 c3 c2 c3 | d2 d3 d2 d3 d2 d3 d2 d3 | b1 b2 b1 b2 b1 b2 b1 b2", 0.4f},
+        {kick, 1, "x*4", 0.4f},
+        {snare, 1, ". x . x", 0.3f},
+        {hat, 0.5, "x X x X x X x X", 0.07f},
+        {lead, 0.5, "e5 . e5 g5 . b5 . g5 | e5 . c5 . e5 . g5 . | f#5 . d5 . f#5 a5 . f#5 | d#5 . f#5 . b5 - - -",
+         0.28f},
+        {pad, 4, "e3+g3+b3 c3+e3+g3 d3+f#3+a3 b2+d#3+f#3", 0.12f},
+    }};
 
 const Song kDreamy{"dreamy",
                    76,
@@ -325,7 +320,8 @@ const Song kDreamy{"dreamy",
 
 std::vector<SoundDesc> loopSounds() {
     return {
-        {"menu", SoundKind::Loop, "bright and friendly: bells over C–Am–F–G, soft kick", [] { return renderSong(kMenu); }},
+        {"menu", SoundKind::Loop, "bright and friendly: bells over C–Am–F–G, soft kick",
+         [] { return renderSong(kMenu); }},
         {"puzzle", SoundKind::Loop, "calm and thoughtful: marimba arpeggios in D", [] { return renderSong(kPuzzle); }},
         {"tension", SoundKind::Loop, "uneasy: a pulsing bass in A minor, a heartbeat kick",
          [] { return renderSong(kTension); }},

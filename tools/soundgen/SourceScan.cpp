@@ -35,8 +35,9 @@ std::vector<PlayedName> scanSource(const std::string& path, std::string_view tex
         } else if (text.substr(i, 2) == "/*") {
             std::size_t end = text.find("*/", i + 2);
             advance((end == std::string_view::npos ? text.size() : end + 2) - i);
-        } else if (c == '"' && prev == 'R' && (i < 2 || !isIdentChar(text[i - 2]) || text[i - 2] == '8' ||
-                                               text[i - 2] == 'L' || text[i - 2] == 'u' || text[i - 2] == 'U')) {
+        } else if (c == '"' && prev == 'R' &&
+                   (i < 2 || !isIdentChar(text[i - 2]) || text[i - 2] == '8' || text[i - 2] == 'L' ||
+                    text[i - 2] == 'u' || text[i - 2] == 'U')) {
             // R"delim( … )delim"
             std::size_t open = text.find('(', i);
             if (open == std::string_view::npos) break;

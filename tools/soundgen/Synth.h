@@ -21,6 +21,13 @@ using Signal = std::vector<float>;
 
 inline int samplesOf(double seconds) { return static_cast<int>(seconds * kRate + 0.5); }
 
+// Samples f(t) for t = 0 … seconds: the one loop every sound is written in.
+template <class F> Signal synth(double seconds, F&& f) {
+    Signal s(static_cast<std::size_t>(samplesOf(seconds)));
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = f(static_cast<double>(i) / kRate);
+    return s;
+}
+
 // The frequency of a MIDI note number (69 = A4 = 440 Hz).
 double noteHz(double midi);
 

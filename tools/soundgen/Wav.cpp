@@ -21,13 +21,13 @@ std::string encodeWav(const Signal& samples) {
     out += "RIFF";
     put(out, 36 + dataBytes, 4);
     out += "WAVEfmt ";
-    put(out, 16, 4);           // format chunk size
-    put(out, 1, 2);            // PCM
-    put(out, 1, 2);            // mono
-    put(out, kRate, 4);        // frames per second
-    put(out, kRate * 2, 4);    // bytes per second
-    put(out, 2, 2);            // bytes per frame
-    put(out, 16, 2);           // bits per sample
+    put(out, 16, 4);        // format chunk size
+    put(out, 1, 2);         // PCM
+    put(out, 1, 2);         // mono
+    put(out, kRate, 4);     // frames per second
+    put(out, kRate * 2, 4); // bytes per second
+    put(out, 2, 2);         // bytes per frame
+    put(out, 16, 2);        // bits per sample
     out += "data";
     put(out, dataBytes, 4);
     for (float v : samples) {

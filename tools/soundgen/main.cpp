@@ -10,6 +10,7 @@
 // a game source changes. Nothing is written when a check fails. Each file is
 // written under a temporary name and renamed; .wav files of sounds that no
 // longer exist are removed from DIR/sounds/, which belongs to this tool.
+#include "engine/resources/FileUtils.h"
 #include "tools/soundgen/Catalogue.h"
 #include "tools/soundgen/TableCheck.h"
 #include "tools/soundgen/Wav.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,16 +37,7 @@ int usage(const char* why) {
 }
 
 bool writeAtomically(const fs::path& path, const std::string& data) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    return !ec;
+    return engine::FileUtils::writeFileAtomically(path.string(), data);
 }
 
 const char* kindName(soundgen::SoundKind kind) { return kind == soundgen::SoundKind::Loop ? "loop" : "effect"; }
@@ -105,29 +98,19 @@ int writeSounds(const fs::path& out) {
 
 int main(int argc, char** argv) {
     std::string tablePath, outDir, sourcesDir, stampPath;
+    const std::map<std::string, std::string*> options = {
+        {"--table", &tablePath}, {"--out", &outDir}, {"--check-sources", &sourcesDir}, {"--stamp", &stampPath}};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "--list") {
-            return list();
-        } else if (arg == "--table") {
-            if (!value(tablePath)) return usage("--table needs a file");
-        } else if (arg == "--out") {
-            if (!value(outDir)) return usage("--out needs a folder");
-        } else if (arg == "--check-sources") {
-            if (!value(sourcesDir)) return usage("--check-sources needs a folder");
-        } else if (arg == "--stamp") {
-            if (!value(stampPath)) return usage("--stamp needs a file");
-        } else if (arg == "--help" || arg == "-h") {
+        if (arg == "--list") return list();
+        if (arg == "--help" || arg == "-h") {
             usage(nullptr);
             return 0;
-        } else {
-            return usage(("unknown argument " + arg).c_str());
         }
+        auto option = options.find(arg);
+        if (option == options.end()) return usage(("unknown argument " + arg).c_str());
+        if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
+        *option->second = argv[++i];
     }
     if (tablePath.empty()) return usage("--table is required");
     if (outDir.empty() && sourcesDir.empty()) return usage("nothing to do: give --out or --check-sources");
@@ -135,7 +118,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     engine::SoundTable table = soundgen::readTable(tablePath, errors);
     soundgen::checkTableSounds(table, tablePath, errors);
-    if (!sourcesDir.empty()) soundgen::checkPlayedNames(soundgen::scanSources(sourcesDir, errors), table, tablePath, errors);
+    if (!sourcesDir.empty())
+        soundgen::checkPlayedNames(soundgen::scanSources(sourcesDir, errors), table, tablePath, errors);
     if (!errors.empty()) {
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::fprintf(stderr, "soundgen: %zu problem(s); nothing written\n", errors.size());

@@ -238,9 +238,7 @@ void SdlMixerAudioEngine::resumeMusic() {
     musicPaused_ = false;
 }
 
-bool SdlMixerAudioEngine::isMusicPlaying() const {
-    return !track_.empty() && !musicPaused_ && Mix_PlayingMusic();
-}
+bool SdlMixerAudioEngine::isMusicPlaying() const { return !track_.empty() && !musicPaused_ && Mix_PlayingMusic(); }
 
 void SdlMixerAudioEngine::setMusicVolume(float volume) {
     if (!acceptVolume(volume, "music")) return;
