@@ -29,6 +29,8 @@ enum Option : unsigned {
     kFont = 1 << 10,
     kBold = 1 << 11,
     kStretch = 1 << 12,
+    kPoints = 1 << 13,
+    kInner = 1 << 14,
 };
 
 struct OptionName {
@@ -38,7 +40,7 @@ struct OptionName {
 constexpr OptionName kOptionNames[] = {
     {kFill, "fill"},     {kStroke, "stroke"}, {kWidth, "width"}, {kAlpha, "alpha"}, {kRotate, "rotate"},
     {kRadius, "radius"}, {kSize, "size"},     {kFlip, "flip"},   {kShadow, "shadow"}, {kAlign, "align"},
-    {kFont, "font"},     {kBold, "bold"},     {kStretch, "stretch"},
+    {kFont, "font"},     {kBold, "bold"},     {kStretch, "stretch"}, {kPoints, "points"}, {kInner, "inner"},
 };
 
 struct KindSpec {
@@ -58,6 +60,7 @@ const std::vector<KindSpec>& kinds() {
         {"rrect", LayerKind::RoundRect, false, {0, 4}, "none or X Y W H", kShapeOptions | kRadius},
         {"ellipse", LayerKind::Ellipse, false, {0, 4}, "none or X Y W H", kShapeOptions},
         {"circle", LayerKind::Circle, false, {3}, "CX CY R", kShapeOptions},
+        {"star", LayerKind::Star, false, {3}, "CX CY R", kShapeOptions | kPoints | kInner},
         {"poly", LayerKind::Polygon, false, {-6}, "three or more points X Y", kShapeOptions},
         {"line", LayerKind::Line, false, {-4}, "two or more points X Y", kStroke | kWidth | kAlpha | kRotate},
         {"emoji", LayerKind::Emoji, true, {0, 2, 4}, "none, CX CY, or X Y W H",
@@ -272,6 +275,16 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
         case kRotate:
             if (!parseFloat(value, layer.rotate)) return bad + "is not an angle in degrees";
             break;
+        case kPoints: {
+            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), layer.points);
+            if (ec != std::errc() || ptr != value.data() + value.size() || layer.points < 3 || layer.points > 64)
+                return bad + "is not a whole number of points from 3 to 64";
+            break;
+        }
+        case kInner:
+            if (!parseFloat(value, layer.inner) || layer.inner <= 0 || layer.inner > 1)
+                return bad + "is not a fraction of the radius above 0 and up to 1";
+            break;
         case kFlip:
             if (value == "x") layer.flipX = true;
             else if (value == "y") layer.flipY = true;
@@ -302,8 +315,8 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
                    n == 4;
     if (boxForm && (layer.numbers[2].value <= 0 || layer.numbers[3].value <= 0))
         return std::string(spec->word) + ": the box's W and H must be positive";
-    if (layer.kind == LayerKind::Circle && layer.numbers[2].value <= 0)
-        return "circle: the radius must be positive";
+    if ((layer.kind == LayerKind::Circle || layer.kind == LayerKind::Star) && layer.numbers[2].value <= 0)
+        return std::string(spec->word) + ": the radius must be positive";
     if (layer.stretch && !boxForm) return "emoji: stretch needs a box X Y W H";
     if (layer.size && layer.kind == LayerKind::Emoji && n != 2)
         return "emoji: size= is for the centred form (CX CY); a box X Y W H sets the size itself";

@@ -18,6 +18,9 @@
 //                                of its shorter side)
 //   ellipse [X Y W H]            ellipse in that box
 //   circle  CX CY R              circle
+//   star    CX CY R              star (a burst, a spark, a firework) of
+//                                points=N (default 5) tips, its notches at
+//                                inner=F of the radius (default 0.5)
 //   poly    X1 Y1 X2 Y2 X3 Y3 …  closed polygon
 //   line    X1 Y1 X2 Y2 …        open line through the points (round ends)
 //   emoji   E [CX CY] [X Y W H]  a colour emoji, centred on CX CY at size=L
@@ -73,7 +76,7 @@ struct Paint {
     Colour top, bottom;
 };
 
-enum class LayerKind { Rect, RoundRect, Ellipse, Circle, Polygon, Line, Emoji, Text };
+enum class LayerKind { Rect, RoundRect, Ellipse, Circle, Star, Polygon, Line, Emoji, Text };
 enum class TextAlign { Left, Center, Right };
 enum class TextFace { Hei, Mono };
 
@@ -85,6 +88,8 @@ struct Layer {
     std::optional<Length> width, radius, size;
     float alpha = 1;
     float rotate = 0; // degrees clockwise
+    int points = 5;   // a star's tips
+    float inner = 0.5f;
     bool flipX = false, flipY = false, stretch = false, bold = false;
     TextAlign align = TextAlign::Center;
     TextFace face = TextFace::Hei;

@@ -85,6 +85,17 @@ Contour ellipseContour(float cx, float cy, float rx, float ry) {
     return c;
 }
 
+// The first tip points straight up.
+Contour starContour(Point centre, float radius, int tips, float inner) {
+    Contour c;
+    for (int k = 0; k < 2 * tips; ++k) {
+        float t = std::numbers::pi_v<float> * (static_cast<float>(k) / static_cast<float>(tips) - 0.5f);
+        float r = k % 2 == 0 ? radius : radius * inner;
+        c.push_back({centre.x + r * std::cos(t), centre.y + r * std::sin(t)});
+    }
+    return c;
+}
+
 Contour roundRectContour(float x, float y, float w, float h, float r) {
     r = std::clamp(r, 0.0f, std::min(w, h) / 2);
     if (r <= 0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -308,17 +319,24 @@ void DrawingPainter::paintShape(Canvas& canvas, const Layer& layer, const FrameD
     Mask fill(frame.width, frame.height), band(frame.width, frame.height);
     std::vector<Contour> inside, ring;
 
-    if (layer.kind == LayerKind::Polygon || layer.kind == LayerKind::Line) {
+    if (layer.kind == LayerKind::Polygon || layer.kind == LayerKind::Line || layer.kind == LayerKind::Star) {
         Contour points;
-        float lowX = 1e30f, highX = -1e30f, lowY = 1e30f, highY = -1e30f;
-        for (std::size_t i = 0; i + 1 < n.size(); i += 2) {
-            Point p{n[i].in(W), n[i + 1].in(H)};
-            lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
-            lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);
-            points.push_back(p);
+        Point centre;
+        if (layer.kind == LayerKind::Star) {
+            centre = {n[0].in(W), n[1].in(H)};
+            points = starContour(centre, n[2].in(side), layer.points, layer.inner);
+        } else {
+            float lowX = 1e30f, highX = -1e30f, lowY = 1e30f, highY = -1e30f;
+            for (std::size_t i = 0; i + 1 < n.size(); i += 2) {
+                Point p{n[i].in(W), n[i + 1].in(H)};
+                lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
+                lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);
+                points.push_back(p);
+            }
+            centre = {(lowX + highX) / 2, (lowY + highY) / 2};
         }
-        turn(points, {(lowX + highX) / 2, (lowY + highY) / 2}, layer.rotate);
-        bool closed = layer.kind == LayerKind::Polygon;
+        turn(points, centre, layer.rotate);
+        bool closed = layer.kind != LayerKind::Line;
         if (closed) inside.push_back(points);
         if (layer.stroke) band.stroke(points, closed, stroke);
     } else {

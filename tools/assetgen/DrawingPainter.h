@@ -10,7 +10,8 @@
 // Placement, in the frame's points (y down):
 //  - shapes as Drawing.h says; rect, rrect, ellipse and circle keep their
 //    stroke inside their outline (a shape of the whole box keeps its whole
-//    outline), poly and line are stroked along their points with round joins;
+//    outline); star, poly and line are stroked along their points, half
+//    inside and half outside, with round joins;
 //  - an emoji's picture is centred in its box (or on its centre) and keeps
 //    its proportions unless `stretch`;
 //  - a text block (its lines, each aligned by `align`) is centred on CY and
