@@ -3,8 +3,10 @@
 # WIDTH × HEIGHT, and index.html shows each one with a caption; the level
 # selector's pages and level 1's four dialogs are there under their fixed
 # names, and each of them differs from the others and from the plain level,
-# so a page that did not scroll or a dialog that did not draw is caught.
-#   cmake -DTRICKBOX=PATH -DOUT=DIR -DWIDTH=W -DHEIGHT=H -P check_screenshots.cmake
+# so a page that did not scroll or a dialog that did not draw is caught. The
+# contact sheets in atlases/ are whole PNGs (of any size), one for each atlas
+# of the development pack, each shown in index.html with a caption.
+#   cmake -DTRICKBOX=PATH -DOUT=DIR -DWIDTH=W -DHEIGHT=H [-DPACK=DIR] -P check_screenshots.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var TRICKBOX OUT WIDTH HEIGHT)
   if(NOT DEFINED ${var})
@@ -51,6 +53,22 @@ hex32(${HEIGHT} height_hex)
 # Signature, the header chunk's length (13) and type, then width and height.
 set(png_head "89504e470d0a1a0a0000000d49484452${width_hex}${height_hex}")
 set(png_tail "0000000049454e44ae426082")
+
+# A whole PNG of any size: signature, header and end chunk.
+function(check_whole_png path)
+  get_filename_component(name "${path}" NAME)
+  file(SIZE "${path}" size)
+  if(size LESS 57)
+    set(failures "${failures}\n  ${name}: only ${size} bytes" PARENT_SCOPE)
+    return()
+  endif()
+  file(READ "${path}" head LIMIT 16 HEX)
+  math(EXPR end "${size} - 12")
+  file(READ "${path}" tail OFFSET ${end} HEX)
+  if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452" OR NOT tail STREQUAL png_tail)
+    set(failures "${failures}\n  atlases/${name}: not a whole PNG" PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(check_png path)
   get_filename_component(name "${path}" NAME)
@@ -126,8 +144,37 @@ foreach(path ${plain_level} ${required})
   list(APPEND seen "${digest}" "${name}")
 endforeach()
 
+# One contact sheet per atlas of the development pack.
+set(sheets "")
+if(DEFINED PACK)
+  file(GLOB pack_atlases RELATIVE "${PACK}" "${PACK}/*.plist")
+  list(REMOVE_ITEM pack_atlases zh_Language.plist)
+  foreach(plist IN LISTS pack_atlases)
+    string(REGEX REPLACE "\\.plist$" ".png" sheet "${plist}")
+    list(APPEND sheets "${sheet}")
+  endforeach()
+endif()
+file(GLOB written_sheets RELATIVE "${OUT}/atlases" "${OUT}/atlases/*.png")
+list(APPEND sheets ${written_sheets})
+list(REMOVE_DUPLICATES sheets)
+if(NOT sheets)
+  string(APPEND failures "\n  no contact sheets in atlases/")
+endif()
+foreach(sheet IN LISTS sheets)
+  if(NOT EXISTS "${OUT}/atlases/${sheet}")
+    string(APPEND failures "\n  atlases/${sheet}: missing")
+    continue()
+  endif()
+  check_whole_png("${OUT}/atlases/${sheet}")
+  string(REPLACE "." "\\." pattern "atlases/${sheet}")
+  if(NOT index MATCHES "src=\"${pattern}\"[^\n]*<figcaption>atlas [^<\n]+</figcaption>")
+    string(APPEND failures "\n  atlases/${sheet}: not in index.html with a caption")
+  endif()
+endforeach()
+list(LENGTH sheets sheet_count)
+
 if(failures)
   message(FATAL_ERROR "screenshots in ${OUT}:${failures}")
 endif()
 list(LENGTH all count)
-message(STATUS "${count} screenshots checked in ${OUT}")
+message(STATUS "${count} screenshots and ${sheet_count} contact sheets checked in ${OUT}")

@@ -38,7 +38,8 @@
 //   alpha=A     opacity 0–1 of the whole layer
 //   rotate=D    degrees clockwise about the layer's centre (emoji and text:
 //               about their anchor)
-//   flip=x|y|xy mirror left-right, upside down or both (emoji, text)
+//   flip=x|y|xy mirror left-right, upside down or both (emoji, text), before
+//               rotate
 //   size=L      emoji: its longer side; text: the font size (default 0.5)
 //   shadow=C    a drop shadow under an emoji or a text
 //   align=left|center|right   the text starts at, is centred on, or ends at CX
