@@ -179,6 +179,35 @@ protected:
     sdltest::TempDir out;
 };
 
+// A sheet as straight RGBA bytes, read back from its PNG.
+class SheetPixels {
+public:
+    explicit SheetPixels(const std::string& path) {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~SheetPixels() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    SheetPixels(const SheetPixels&) = delete;
+    SheetPixels& operator=(const SheetPixels&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // Pixel (x, y) of `frame`, counted from its top-left corner.
+    std::vector<int> at(const engine::SpriteFrame& frame, int x, int y) const {
+        engine::Rect r = frame.rect();
+        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) +
+                        static_cast<int>(r.origin.y + y) * surface_->pitch + static_cast<int>(r.origin.x + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
 TEST_F(AssetgenRun, WritesAnAtlasAndADictionaryTheEngineReads) {
     ASSERT_EQ(run(fixtures + "/atlases", fixtures + "/text"), 0) << log();
 
@@ -195,16 +224,10 @@ TEST_F(AssetgenRun, WritesAnAtlasAndADictionaryTheEngineReads) {
     EXPECT_GE(coin->texture(), 0) << "the sheet exists";
 
     // The box is the frame's own colour just inside its outline.
-    SDL_Surface* raw = IMG_Load((out.path() + "/demo.png").c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* sheet = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    engine::Rect r = panel->rect();
-    const auto* p = static_cast<const std::uint8_t*>(sheet->pixels) +
-                    static_cast<int>(r.origin.y + 4) * sheet->pitch + static_cast<int>(r.origin.x + 4) * 4;
+    SheetPixels sheet(out.path() + "/demo.png");
+    ASSERT_TRUE(sheet.loaded());
     Rgb expected = frameColor("panel.png");
-    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{expected.r, expected.g, expected.b, 255}));
-    SDL_FreeSurface(sheet);
+    EXPECT_EQ(sheet.at(*panel, 4, 4), (std::vector<int>{expected.r, expected.g, expected.b, 255}));
 
     auto dict = engine::parsePlist(*engine::FileUtils::readPath(out.path() + "/zh_Language.plist"));
     ASSERT_TRUE(dict);
@@ -240,35 +263,6 @@ TEST_F(AssetgenRun, ABadManifestFailsTheRunAndLeavesTheLastPackAlone) {
     EXPECT_FALSE(std::filesystem::exists(out.path() + "/old.png"));
     EXPECT_TRUE(std::filesystem::exists(out.path() + "/ui.png"));
 }
-
-// A sheet as straight RGBA bytes, read back from its PNG.
-class SheetPixels {
-public:
-    explicit SheetPixels(const std::string& path) {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~SheetPixels() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    SheetPixels(const SheetPixels&) = delete;
-    SheetPixels& operator=(const SheetPixels&) = delete;
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // Pixel (x, y) of `frame`, counted from its top-left corner.
-    std::vector<int> at(const engine::SpriteFrame& frame, int x, int y) const {
-        engine::Rect r = frame.rect();
-        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) +
-                        static_cast<int>(r.origin.y + y) * surface_->pitch + static_cast<int>(r.origin.x + x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 TEST_F(AssetgenRun, DrawnFramesKeepTheirSizeWithTheirLayersWherePlaced) {
     if (!DrawingFonts::installed().emoji.found() || !DrawingFonts::installed().hei.found())
