@@ -330,7 +330,8 @@ int runScreenshots(const DesktopOptions& options) {
             std::vector<ContactSheet> sheets = writeContactSheets(*backend, dir);
             trickbox::shutdown();
             engine::Director::instance().setRenderBackend(nullptr);
-            if (!writeIndex(dir, tour.shots(), sheets, options.width, options.height)) status = 2;
+            if (!writeIndex(dir, tour.shots(), sheets, options.width, options.height))
+                status = 2;
             else if (tour.shots().empty()) status = 1;
             std::printf("%zu screenshot(s), %zu contact sheet(s) and index.html in %s\n", tour.shots().size(),
                         sheets.size(), dir.c_str());

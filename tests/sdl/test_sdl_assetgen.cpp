@@ -92,7 +92,8 @@ TEST(AssetgenText, KeysValuesEscapesAndErrors) {
 
 TEST(AssetgenPacker, FramesNeverOverlapAndStayOnTheSheet) {
     std::vector<FrameDesc> frames;
-    for (int i = 0; i < 120; ++i) frames.push_back({"f" + std::to_string(i), 10 + (i * 37) % 150, 8 + (i * 53) % 90, "", {}});
+    for (int i = 0; i < 120; ++i)
+        frames.push_back({"f" + std::to_string(i), 10 + (i * 37) % 150, 8 + (i * 53) % 90, "", {}});
     std::string error;
     auto sheet = pack(frames, error);
     ASSERT_TRUE(sheet) << error;

@@ -118,14 +118,14 @@ TEST(AssetgenDrawing, IndentedLinesDrawTheFrameAbove) {
     AtlasDesc atlas{"a", {}, {}};
     std::vector<std::string> errors;
     parseAtlasManifest("a.txt",
-                       "    rect fill=red\n"         // 1: nothing above it
+                       "    rect fill=red\n" // 1: nothing above it
                        "button.png 100 40 rrect fill=#333\n"
                        "    # a comment between the layers\n"
                        "\n"
                        "\ttext 开始 fill=white | emoji ▶️ 0.2 0.5\n"
                        "plain.png 10 10\n"
-                       "bad.png 0 10\n"          // 7: refused
-                       "    rect fill=blue\n"    // its lines are not reported again
+                       "bad.png 0 10\n"       // 7: refused
+                       "    rect fill=blue\n" // its lines are not reported again
                        "after.png 5 5 rect fill=blue\n",
                        atlas, errors);
     ASSERT_EQ(errors.size(), 2u);
@@ -173,7 +173,8 @@ protected:
 };
 
 TEST_F(AssetgenPaint, MissingGlyphsAndTextsThatDoNotFitAreRefused) {
-    EXPECT_TRUE(check("text 开始 | text \"下一关\\n100\" size=20pt | emoji 🧨 | emoji 👨‍👩‍👧").empty());
+    EXPECT_TRUE(
+        check("text 开始 | text \"下一关\\n100\" size=20pt | emoji 🧨 | emoji 👨‍👩‍👧").empty());
     struct Case {
         const char* drawing;
         const char* message;

@@ -47,7 +47,7 @@ Image halve(const Image& src) {
 } // namespace
 
 Affine Affine::then(const Affine& n) const {
-    return {n.a * a + n.c * b, n.b * a + n.d * b, n.a * c + n.c * d,
+    return {n.a * a + n.c * b, n.b * a + n.d * b,          n.a * c + n.c * d,
             n.b * c + n.d * d, n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
 }
 
@@ -114,8 +114,10 @@ void Mask::fill(const std::vector<Contour>& contours) {
             for (auto [x, dir] : crossings) {
                 int before = winding;
                 winding += dir;
-                if (before == 0 && winding != 0) start = x;
-                else if (before != 0 && winding == 0) addSpan(start, x);
+                if (before == 0 && winding != 0)
+                    start = x;
+                else if (before != 0 && winding == 0)
+                    addSpan(start, x);
             }
         }
         float* out = &cover_[static_cast<std::size_t>(y) * width_];
@@ -225,9 +227,9 @@ void Canvas::draw(const Image& picture, const Affine& toCanvas, float alpha) {
         scale *= 2;
     }
     float lowX = 1e30f, highX = -1e30f, lowY = 1e30f, highY = -1e30f;
-    for (Point corner : {Point{0, 0}, Point{static_cast<float>(src->width), 0},
-                         Point{0, static_cast<float>(src->height)},
-                         Point{static_cast<float>(src->width), static_cast<float>(src->height)}}) {
+    for (Point corner :
+         {Point{0, 0}, Point{static_cast<float>(src->width), 0}, Point{0, static_cast<float>(src->height)},
+          Point{static_cast<float>(src->width), static_cast<float>(src->height)}}) {
         Point p = place.apply(corner);
         lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
         lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);

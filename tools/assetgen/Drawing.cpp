@@ -38,8 +38,8 @@ struct OptionName {
     const char* name;
 };
 constexpr OptionName kOptionNames[] = {
-    {kFill, "fill"},     {kStroke, "stroke"}, {kWidth, "width"}, {kAlpha, "alpha"}, {kRotate, "rotate"},
-    {kRadius, "radius"}, {kSize, "size"},     {kFlip, "flip"},   {kShadow, "shadow"}, {kAlign, "align"},
+    {kFill, "fill"},     {kStroke, "stroke"}, {kWidth, "width"},     {kAlpha, "alpha"},   {kRotate, "rotate"},
+    {kRadius, "radius"}, {kSize, "size"},     {kFlip, "flip"},       {kShadow, "shadow"}, {kAlign, "align"},
     {kFont, "font"},     {kBold, "bold"},     {kStretch, "stretch"}, {kPoints, "points"}, {kInner, "inner"},
 };
 
@@ -63,9 +63,17 @@ const std::vector<KindSpec>& kinds() {
         {"star", LayerKind::Star, false, {3}, "CX CY R", kShapeOptions | kPoints | kInner},
         {"poly", LayerKind::Polygon, false, {-6}, "three or more points X Y", kShapeOptions},
         {"line", LayerKind::Line, false, {-4}, "two or more points X Y", kStroke | kWidth | kAlpha | kRotate},
-        {"emoji", LayerKind::Emoji, true, {0, 2, 4}, "none, CX CY, or X Y W H",
+        {"emoji",
+         LayerKind::Emoji,
+         true,
+         {0, 2, 4},
+         "none, CX CY, or X Y W H",
          kAlpha | kRotate | kSize | kFlip | kShadow | kStretch},
-        {"text", LayerKind::Text, true, {0, 2}, "none or CX CY",
+        {"text",
+         LayerKind::Text,
+         true,
+         {0, 2},
+         "none or CX CY",
          kFill | kStroke | kWidth | kAlpha | kRotate | kSize | kFlip | kShadow | kAlign | kFont | kBold},
     };
     return table;
@@ -93,12 +101,12 @@ constexpr Colour rgb(int r, int g, int b, int a = 255) {
 
 const std::vector<NamedColour>& namedColours() {
     static const std::vector<NamedColour> table = {
-        {"black", rgb(0, 0, 0)},           {"white", rgb(255, 255, 255)},   {"grey", rgb(128, 128, 128)},
-        {"red", rgb(220, 30, 40)},         {"darkred", rgb(130, 10, 20)},   {"orange", rgb(245, 140, 20)},
-        {"yellow", rgb(255, 220, 40)},     {"gold", rgb(240, 190, 40)},     {"green", rgb(60, 170, 70)},
-        {"darkgreen", rgb(20, 90, 40)},    {"blue", rgb(40, 110, 220)},     {"navy", rgb(20, 40, 100)},
-        {"sky", rgb(130, 200, 245)},       {"purple", rgb(140, 60, 180)},   {"pink", rgb(245, 150, 180)},
-        {"brown", rgb(130, 80, 40)},       {"cream", rgb(250, 240, 215)},   {"transparent", rgb(0, 0, 0, 0)},
+        {"black", rgb(0, 0, 0)},        {"white", rgb(255, 255, 255)}, {"grey", rgb(128, 128, 128)},
+        {"red", rgb(220, 30, 40)},      {"darkred", rgb(130, 10, 20)}, {"orange", rgb(245, 140, 20)},
+        {"yellow", rgb(255, 220, 40)},  {"gold", rgb(240, 190, 40)},   {"green", rgb(60, 170, 70)},
+        {"darkgreen", rgb(20, 90, 40)}, {"blue", rgb(40, 110, 220)},   {"navy", rgb(20, 40, 100)},
+        {"sky", rgb(130, 200, 245)},    {"purple", rgb(140, 60, 180)}, {"pink", rgb(245, 150, 180)},
+        {"brown", rgb(130, 80, 40)},    {"cream", rgb(250, 240, 215)}, {"transparent", rgb(0, 0, 0, 0)},
     };
     return table;
 }
@@ -134,8 +142,10 @@ bool tokenize(const std::string& text, std::vector<std::vector<Token>>& layers, 
                 }
                 if (d == '\\' && i < text.size()) {
                     char e = text[i++];
-                    if (e == 'n') t.text += '\n';
-                    else if (e == '"' || e == '\\') t.text += e;
+                    if (e == 'n')
+                        t.text += '\n';
+                    else if (e == '"' || e == '\\')
+                        t.text += e;
                     else {
                         error = std::string("unknown escape \\") + e + " in a quoted text (\\\" \\\\ \\n)";
                         return false;
@@ -263,8 +273,7 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
             auto l = parseLength(value);
             bool zeroOk = option->option == kRadius;
             if (!l || l->value < 0 || (!zeroOk && l->value == 0))
-                return bad + (zeroOk ? "is not a length of 0 or more" : "is not a positive length") +
-                       " (0.1, 12pt)";
+                return bad + (zeroOk ? "is not a length of 0 or more" : "is not a positive length") + " (0.1, 12pt)";
             (option->option == kWidth ? layer.width : option->option == kRadius ? layer.radius : layer.size) = *l;
             break;
         }
@@ -286,21 +295,32 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
                 return bad + "is not a fraction of the radius above 0 and up to 1";
             break;
         case kFlip:
-            if (value == "x") layer.flipX = true;
-            else if (value == "y") layer.flipY = true;
-            else if (value == "xy" || value == "yx") layer.flipX = layer.flipY = true;
-            else return bad + "is not x, y or xy";
+            if (value == "x")
+                layer.flipX = true;
+            else if (value == "y")
+                layer.flipY = true;
+            else if (value == "xy" || value == "yx")
+                layer.flipX = layer.flipY = true;
+            else
+                return bad + "is not x, y or xy";
             break;
         case kAlign:
-            if (value == "left") layer.align = TextAlign::Left;
-            else if (value == "center" || value == "centre") layer.align = TextAlign::Center;
-            else if (value == "right") layer.align = TextAlign::Right;
-            else return bad + "is not left, center or right";
+            if (value == "left")
+                layer.align = TextAlign::Left;
+            else if (value == "center" || value == "centre")
+                layer.align = TextAlign::Center;
+            else if (value == "right")
+                layer.align = TextAlign::Right;
+            else
+                return bad + "is not left, center or right";
             break;
         case kFont:
-            if (value == "hei") layer.face = TextFace::Hei;
-            else if (value == "mono") layer.face = TextFace::Mono;
-            else return bad + "is not a font of the pack (hei, mono)";
+            if (value == "hei")
+                layer.face = TextFace::Hei;
+            else if (value == "mono")
+                layer.face = TextFace::Mono;
+            else
+                return bad + "is not a font of the pack (hei, mono)";
             break;
         default: break;
         }
@@ -324,7 +344,8 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
     if (layer.kind != LayerKind::Line && layer.kind != LayerKind::Emoji && layer.kind != LayerKind::Text &&
         !layer.fill && !layer.stroke)
         return std::string(spec->word) + " needs fill= or stroke= (or both)";
-    if (layer.width && !layer.stroke) return std::string(spec->word) + ": width= is the width of stroke=, which is not given";
+    if (layer.width && !layer.stroke)
+        return std::string(spec->word) + ": width= is the width of stroke=, which is not given";
     return {};
 }
 
@@ -385,8 +406,10 @@ void parseLayers(const std::string& text, const std::string& where, std::vector<
         Layer layer;
         layer.where = where;
         std::string why = parseLayer(tokens, layer);
-        if (why.empty()) layers.push_back(std::move(layer));
-        else errors.push_back(where + ": " + why);
+        if (why.empty())
+            layers.push_back(std::move(layer));
+        else
+            errors.push_back(where + ": " + why);
     }
 }
 

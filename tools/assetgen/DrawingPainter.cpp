@@ -37,8 +37,10 @@ std::string codePointName(char32_t cp) {
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines(1);
     for (char c : text) {
-        if (c == '\n') lines.emplace_back();
-        else lines.back() += c;
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
     }
     return lines;
 }
@@ -115,8 +117,9 @@ Contour roundRectContour(float x, float y, float w, float h, float r) {
 
 void turn(Contour& c, Point centre, float degrees) {
     if (degrees == 0) return;
-    Affine t = Affine::translate(-centre.x, -centre.y).then(Affine::rotate(degrees)).then(
-        Affine::translate(centre.x, centre.y));
+    Affine t = Affine::translate(-centre.x, -centre.y)
+                   .then(Affine::rotate(degrees))
+                   .then(Affine::translate(centre.x, centre.y));
     for (Point& p : c) p = t.apply(p);
 }
 
@@ -268,8 +271,8 @@ void DrawingPainter::check(const FrameDesc& frame, std::vector<std::string>& err
             bool provided = cp > 0xFFFF ? TTF_GlyphIsProvided32(probe, static_cast<Uint32>(cp))
                                         : TTF_GlyphIsProvided(probe, static_cast<Uint16>(cp));
             if (!provided) {
-                errors.push_back(at + "text \"" + layer.content + "\": " + codePointName(cp) + " is not in " +
-                                 family + (cp >= 0x2600 ? " (a picture belongs in an emoji layer)" : ""));
+                errors.push_back(at + "text \"" + layer.content + "\": " + codePointName(cp) + " is not in " + family +
+                                 (cp >= 0x2600 ? " (a picture belongs in an emoji layer)" : ""));
                 good = false;
             }
         }
@@ -281,9 +284,9 @@ void DrawingPainter::check(const FrameDesc& frame, std::vector<std::string>& err
             continue;
         }
         float lowX = 1e30f, highX = -1e30f, lowY = 1e30f, highY = -1e30f;
-        for (Point corner : {Point{0, 0}, Point{static_cast<float>(block.width), 0},
-                             Point{0, static_cast<float>(block.height)},
-                             Point{static_cast<float>(block.width), static_cast<float>(block.height)}}) {
+        for (Point corner :
+             {Point{0, 0}, Point{static_cast<float>(block.width), 0}, Point{0, static_cast<float>(block.height)},
+              Point{static_cast<float>(block.width), static_cast<float>(block.height)}}) {
             Point p = block.toCanvas.apply(corner);
             lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
             lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);
@@ -293,8 +296,9 @@ void DrawingPainter::check(const FrameDesc& frame, std::vector<std::string>& err
         if (lowX < -kSlack || lowY < -kSlack || highX > static_cast<float>(frame.width) + kSlack ||
             highY > static_cast<float>(frame.height) + kSlack) {
             char box[160];
-            std::snprintf(box, sizeof box, "is %d x %d pt and runs out of the %d x %d frame (from %.0f,%.0f to %.0f,%.0f)",
-                          block.width, block.height, frame.width, frame.height, lowX, lowY, highX, highY);
+            std::snprintf(box, sizeof box,
+                          "is %d x %d pt and runs out of the %d x %d frame (from %.0f,%.0f to %.0f,%.0f)", block.width,
+                          block.height, frame.width, frame.height, lowX, lowY, highX, highY);
             errors.push_back(at + "text \"" + layer.content + "\" " + box + "; make it smaller or move it");
         }
     }
@@ -343,7 +347,7 @@ void DrawingPainter::paintShape(Canvas& canvas, const Layer& layer, const FrameD
         float x = 0, y = 0, w = W, h = H;
         if (layer.kind == LayerKind::Circle) {
             float r = n[2].in(side);
-            x = n[0].in(W) - r, y = n[1].in(H) - r, w = h = 2 * r;
+            x = n[0].in(W)-r, y = n[1].in(H)-r, w = h = 2 * r;
         } else if (n.size() == 4) {
             x = n[0].in(W), y = n[1].in(H), w = n[2].in(W), h = n[3].in(H);
         }
@@ -407,7 +411,8 @@ void DrawingPainter::paintEmoji(Canvas& canvas, const Layer& layer, const FrameD
     if (layer.shadow) {
         Image silhouette = makeImage(picture->width, picture->height);
         for (int y = 0; y < picture->height; ++y)
-            for (int x = 0; x < picture->width; ++x) overColour(silhouette.at(x, y), *layer.shadow, picture->at(x, y)[3]);
+            for (int x = 0; x < picture->width; ++x)
+                overColour(silhouette.at(x, y), *layer.shadow, picture->at(x, y)[3]);
         float d = std::max(1.0f, std::max(pw * sx, ph * sy) / 16);
         canvas.draw(silhouette, place.then(Affine::translate(d, d)), layer.alpha);
     }

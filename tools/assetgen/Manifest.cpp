@@ -122,9 +122,12 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasD
         std::string at = where(path, i);
         bool indented = lines[i][0] == ' ' || lines[i][0] == '\t';
         if (indented) {
-            if (!validUtf8(line)) errors.push_back(at + ": the line is not valid UTF-8");
-            else if (drawingOf != kNone) parseLayers(line, at, atlas.frames[drawingOf].layers, errors);
-            else if (!lastRefused) errors.push_back(at + ": an indented drawing line needs a frame line above it");
+            if (!validUtf8(line))
+                errors.push_back(at + ": the line is not valid UTF-8");
+            else if (drawingOf != kNone)
+                parseLayers(line, at, atlas.frames[drawingOf].layers, errors);
+            else if (!lastRefused)
+                errors.push_back(at + ": an indented drawing line needs a frame line above it");
             continue;
         }
         drawingOf = kNone;

@@ -171,11 +171,13 @@ void SheetPainter::writeName(SDL_Surface* s, const FrameDesc& f, const Placement
     int skip = std::max(1, TTF_FontLineSkip(tf));
     int blockW = 1;
     for (const std::string& line : layout.lines) blockW = std::max(blockW, textWidth(tf, line));
-    SDL_Surface* block =
-        SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
     if (!block) return;
     // Over a drawing the name sits on a dark band so it reads on any picture.
-    SDL_FillRect(block, nullptr, backing ? SDL_MapRGBA(block->format, 0, 0, 0, 170) : SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
+    SDL_FillRect(block, nullptr,
+                 backing ? SDL_MapRGBA(block->format, 0, 0, 0, 170)
+                         : SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
     for (std::size_t k = 0; k < layout.lines.size(); ++k) {
         SDL_Surface* text = TTF_RenderUTF8_Blended(tf, layout.lines[k].c_str(), ink);
         if (!text) continue;
@@ -194,8 +196,8 @@ void SheetPainter::writeName(SDL_Surface* s, const FrameDesc& f, const Placement
     SDL_FreeSurface(block);
 }
 
-bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, DrawingPainter& drawings,
-                         const std::string& path, const std::string& namesPath, std::string& error) {
+bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, DrawingPainter& drawings, const std::string& path,
+                         const std::string& namesPath, std::string& error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sheet.width, sheet.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         error = std::string("cannot create a ") + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
@@ -205,8 +207,10 @@ bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, DrawingPain
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
     for (std::size_t i = 0; i < atlas.frames.size(); ++i) {
         const FrameDesc& f = atlas.frames[i];
-        if (f.layers.empty()) paintBox(s, f, sheet.placements[i]);
-        else copyCanvas(s, drawings.paint(f), sheet.placements[i]);
+        if (f.layers.empty())
+            paintBox(s, f, sheet.placements[i]);
+        else
+            copyCanvas(s, drawings.paint(f), sheet.placements[i]);
     }
     bool ok = savePng(s, path, error);
     if (ok && !namesPath.empty()) {
