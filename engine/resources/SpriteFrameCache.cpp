@@ -5,6 +5,7 @@
 #include "engine/resources/PropertyList.h"
 #include "engine/resources/TextureCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -243,6 +244,14 @@ bool SpriteFrameCache::loadAtlas(const std::string& plistFile) {
     }
     atlases_.insert(plistFile);
     return true;
+}
+
+std::vector<std::string> SpriteFrameCache::atlasFrameNames(const std::string& plistFile) const {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : frames_)
+        if (entry.atlas == plistFile) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SpriteFrameCache::unloadAtlas(const std::string& plistFile) {

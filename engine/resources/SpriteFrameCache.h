@@ -32,6 +32,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
     bool loadAtlas(const std::string& plistFile);
     void unloadAtlas(const std::string& plistFile);
     bool isAtlasLoaded(const std::string& plistFile) const { return atlases_.count(plistFile) != 0; }
+    // The names of the frames that atlas added and still holds, sorted.
+    std::vector<std::string> atlasFrameNames(const std::string& plistFile) const;
 
     SpriteFrame* frame(const std::string& name) const;
     // Like frame() but silent when missing.

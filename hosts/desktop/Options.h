@@ -23,4 +23,5 @@ struct DesktopOptions {
     int width = 1340;       // --size WxH: the surface in pixels
     int height = 640;
     std::string screenshotsDir; // --screenshots DIR
+    bool frameNames = false;    // --frame-names: the pack's pictures with their frame names on them
 };

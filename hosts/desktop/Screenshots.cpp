@@ -1,5 +1,6 @@
 #include "hosts/desktop/Screenshots.h"
 
+#include "hosts/desktop/ContactSheets.h"
 #include "hosts/desktop/HeadlessGame.h"
 
 #include "engine/core/Director.h"
@@ -229,17 +230,25 @@ void tourLevelDialogs(Tour& tour) {
     }
 }
 
-bool writeIndex(const std::string& dir, const std::vector<Shot>& shots, int w, int h) {
+bool writeIndex(const std::string& dir, const std::vector<Shot>& shots, const std::vector<ContactSheet>& sheets, int w,
+                int h) {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Trickbox screenshots</title>\n"
                        "<style>body{font-family:sans-serif;background:#222;color:#eee}"
                        "figure{display:inline-block;margin:8px;vertical-align:top}"
-                       "img{width:400px;border:1px solid #555}figcaption{font-size:13px}</style></head><body>\n";
+                       "img{width:400px;border:1px solid #555}figcaption{font-size:13px}"
+                       "figure.sheet{display:block}figure.sheet img{width:auto;max-width:100%}</style></head><body>\n";
     html += "<h1>Trickbox: " + std::to_string(shots.size()) + " pictures at " + std::to_string(w) + " × " +
             std::to_string(h) + "</h1>\n";
     for (const Shot& s : shots) {
         std::string f = htmlEscape(s.file);
         html += "<figure><a href=\"" + f + "\"><img src=\"" + f + "\" alt=\"" + htmlEscape(s.alt) + "\"></a>"
                 "<figcaption>" + htmlEscape(s.caption) + "</figcaption></figure>\n";
+    }
+    html += "<h2>Atlases: " + std::to_string(sheets.size()) + " contact sheets</h2>\n";
+    for (const ContactSheet& s : sheets) {
+        std::string f = htmlEscape(s.file);
+        html += "<figure class=\"sheet\"><a href=\"" + f + "\"><img src=\"" + f + "\" alt=\"" + htmlEscape(s.atlas) +
+                "\"></a><figcaption>" + htmlEscape(s.caption) + "</figcaption></figure>\n";
     }
     html += "</body></html>\n";
     return engine::FileUtils::writeFileAtomically(dir + "/index.html", html);
@@ -287,6 +296,7 @@ int runScreenshots(const DesktopOptions& options) {
             status = 2;
         } else {
             engine::Director::instance().setRenderBackend(backend.get());
+            backend->setFrameNames(options.frameNames);
             trickbox::onSurfaceCreated(options.width, options.height);
             Tour tour(dir, clock, *backend);
             tour.play("launch", 4);
@@ -317,11 +327,14 @@ int runScreenshots(const DesktopOptions& options) {
                 tour.play(label, 1.5, true);
             }
             tourLevelDialogs(tour);
+            std::vector<ContactSheet> sheets = writeContactSheets(*backend, dir);
             trickbox::shutdown();
             engine::Director::instance().setRenderBackend(nullptr);
-            if (!writeIndex(dir, tour.shots(), options.width, options.height)) status = 2;
+            if (!writeIndex(dir, tour.shots(), sheets, options.width, options.height))
+                status = 2;
             else if (tour.shots().empty()) status = 1;
-            std::printf("%zu screenshot(s) and index.html in %s\n", tour.shots().size(), dir.c_str());
+            std::printf("%zu screenshot(s), %zu contact sheet(s) and index.html in %s\n", tour.shots().size(),
+                        sheets.size(), dir.c_str());
         }
     }
 

@@ -17,8 +17,12 @@
 // 1 s later: level01-won.png and level01-lost.png (the level's win and loss
 // with its own texts), level01-pause.png (the back key) and
 // level01-strategy.png (the HUD's strategy button). A picture that cannot be
-// reached is reported on standard output and left out. index.html shows all
-// of them in tour order, each with a caption.
+// reached is reported on standard output and left out. Last, a contact sheet
+// of every atlas (ContactSheets.h) into DIR/atlases/. index.html shows all of
+// them in tour order, each with a caption, the contact sheets at the end.
+//
+// With options.frameNames the development pack's pictures are drawn from
+// their copies with the frame names on them.
 //
 // The tour plays on a fresh install: its store lives in a temporary folder,
 // so the player's saved game is never touched. Sound is silent and the host

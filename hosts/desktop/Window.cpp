@@ -117,6 +117,7 @@ int runWindowed(const DesktopOptions& options) {
         return 2;
     }
     SDL_SetWindowMinimumSize(window, 320, 160);
+    backend->setFrameNames(options.frameNames);
 
     GameInput game;
     desktop::WindowInput input(game);
@@ -191,6 +192,11 @@ int runWindowed(const DesktopOptions& options) {
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
                 fullscreen = !fullscreen;
                 SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                continue;
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F2) {
+                backend->setFrameNames(!backend->frameNames());
+                host.toast(backend->frameNames() ? "frame names on" : "frame names off", nowSeconds());
                 continue;
             }
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) {

@@ -21,7 +21,7 @@ class WindowOverlay {
 public:
     static constexpr const char* kControlsHint =
         "Mouse: finger  ·  Ctrl+drag: two fingers  ·  Arrows: tilt  ·  S: shake  ·  Esc: back  ·  F1: menu  ·  "
-        "F11: fullscreen  ·  F12: screenshot";
+        "F2: frame names  ·  F11: fullscreen  ·  F12: screenshot";
     static constexpr double kHintSeconds = 8.0;
 
     WindowOverlay(DesktopHost& host, const WindowInput& input) : host_(host), input_(input) {}

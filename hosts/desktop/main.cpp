@@ -33,7 +33,8 @@ const char* kUsage =
     "  --data-dir DIR       the folder for saved state (default: the XDG data folder, trickbox/;\n"
     "                       with --headless a fresh temporary folder, removed afterwards)\n"
     "  --size WxH           the surface in pixels (default 1340x640)\n"
-    "  --screenshots DIR    write screenshots of the game's scenes into DIR\n"
+    "  --screenshots DIR    write screenshots of the game's scenes and the atlases' contact sheets into DIR\n"
+    "  --frame-names        (window, --screenshots) write the frame names over the development pack's pictures\n"
     "  --help               this text\n"
     "exit status: 0 success, 1 an expect failed, 2 bad options or a bad replay\n";
 
@@ -79,6 +80,9 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
         } else if (arg == "--no-host") {
             if (!flag()) return false;
             out.noHost = true;
+        } else if (arg == "--frame-names") {
+            if (!flag()) return false;
+            out.frameNames = true;
         } else if (arg == "--replay" || arg == "--trace" || arg == "--assets" || arg == "--data-dir" ||
                    arg == "--screenshots") {
             auto v = value(arg == "--replay" || arg == "--trace" ? "a FILE" : "a DIR");
@@ -117,6 +121,11 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
     std::error_code ec;
     if (!out.assetsDir.empty() && !std::filesystem::is_directory(out.assetsDir, ec)) {
         error = "--assets: there is no folder \"" + out.assetsDir + "\"";
+        return false;
+    }
+    // The runner draws nothing, so there would be no names to see.
+    if (out.frameNames && out.headless && out.screenshotsDir.empty()) {
+        error = "--frame-names needs the window or --screenshots";
         return false;
     }
     // The window plays no replays; saying so beats opening it and ignoring the file.

@@ -3,8 +3,10 @@
 # WIDTH × HEIGHT, and index.html shows each one with a caption; the level
 # selector's pages and level 1's four dialogs are there under their fixed
 # names, and each of them differs from the others and from the plain level,
-# so a page that did not scroll or a dialog that did not draw is caught.
-#   cmake -DTRICKBOX=PATH -DOUT=DIR -DWIDTH=W -DHEIGHT=H -P check_screenshots.cmake
+# so a page that did not scroll or a dialog that did not draw is caught. The
+# contact sheets in atlases/ are whole PNGs (of any size), one for each atlas
+# of the development pack, each shown in index.html with a caption.
+#   cmake -DTRICKBOX=PATH -DOUT=DIR -DWIDTH=W -DHEIGHT=H [-DPACK=DIR] -P check_screenshots.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var TRICKBOX OUT WIDTH HEIGHT)
   if(NOT DEFINED ${var})
@@ -52,8 +54,18 @@ hex32(${HEIGHT} height_hex)
 set(png_head "89504e470d0a1a0a0000000d49484452${width_hex}${height_hex}")
 set(png_tail "0000000049454e44ae426082")
 
+# A whole PNG: it starts with `head` (hex; the signature and header, with the
+# size for a screenshot, without it for a contact sheet) and has its end chunk.
 function(check_png path)
-  get_filename_component(name "${path}" NAME)
+  set(head_wanted "${png_head}")
+  set(what "a ${WIDTH}x${HEIGHT} PNG")
+  if(ARGC GREATER 1)
+    set(head_wanted "${ARGV1}")
+    set(what "a PNG")
+  endif()
+  string(LENGTH "${head_wanted}" head_digits)
+  math(EXPR head_bytes "${head_digits} / 2")
+  file(RELATIVE_PATH name "${OUT}" "${path}")
   if(NOT EXISTS "${path}")
     set(failures "${failures}\n  ${name}: missing" PARENT_SCOPE)
     return()
@@ -63,11 +75,11 @@ function(check_png path)
     set(failures "${failures}\n  ${name}: only ${size} bytes" PARENT_SCOPE)
     return()
   endif()
-  file(READ "${path}" head LIMIT 24 HEX)
+  file(READ "${path}" head LIMIT ${head_bytes} HEX)
   math(EXPR end "${size} - 12")
   file(READ "${path}" tail OFFSET ${end} HEX)
-  if(NOT head STREQUAL png_head)
-    set(failures "${failures}\n  ${name}: not a ${WIDTH}x${HEIGHT} PNG (header ${head})" PARENT_SCOPE)
+  if(NOT head STREQUAL head_wanted)
+    set(failures "${failures}\n  ${name}: not ${what} (header ${head})" PARENT_SCOPE)
   elseif(NOT tail STREQUAL png_tail)
     set(failures "${failures}\n  ${name}: cut short (no end chunk)" PARENT_SCOPE)
   endif()
@@ -126,8 +138,33 @@ foreach(path ${plain_level} ${required})
   list(APPEND seen "${digest}" "${name}")
 endforeach()
 
+# One contact sheet per atlas of the development pack.
+set(sheets "")
+if(DEFINED PACK)
+  file(GLOB pack_atlases RELATIVE "${PACK}" "${PACK}/*.plist")
+  list(REMOVE_ITEM pack_atlases zh_Language.plist)
+  foreach(plist IN LISTS pack_atlases)
+    string(REGEX REPLACE "\\.plist$" ".png" sheet "${plist}")
+    list(APPEND sheets "${sheet}")
+  endforeach()
+endif()
+file(GLOB written_sheets RELATIVE "${OUT}/atlases" "${OUT}/atlases/*.png")
+list(APPEND sheets ${written_sheets})
+list(REMOVE_DUPLICATES sheets)
+if(NOT sheets)
+  string(APPEND failures "\n  no contact sheets in atlases/")
+endif()
+foreach(sheet IN LISTS sheets)
+  check_png("${OUT}/atlases/${sheet}" "89504e470d0a1a0a0000000d49484452")
+  string(REPLACE "." "\\." pattern "atlases/${sheet}")
+  if(NOT index MATCHES "src=\"${pattern}\"[^\n]*<figcaption>atlas [^<\n]+</figcaption>")
+    string(APPEND failures "\n  atlases/${sheet}: not in index.html with a caption")
+  endif()
+endforeach()
+list(LENGTH sheets sheet_count)
+
 if(failures)
   message(FATAL_ERROR "screenshots in ${OUT}:${failures}")
 endif()
 list(LENGTH all count)
-message(STATUS "${count} screenshots checked in ${OUT}")
+message(STATUS "${count} screenshots and ${sheet_count} contact sheets checked in ${OUT}")

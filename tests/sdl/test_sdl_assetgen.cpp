@@ -5,6 +5,7 @@
 #include "engine/render/sdl/FontLocator.h"
 #include "engine/resources/PropertyList.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "tools/assetgen/DrawingPainter.h"
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Packer.h"
 #include "tools/assetgen/SheetPainter.h"
@@ -18,6 +19,7 @@
 
 using namespace assetgen;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -31,16 +33,18 @@ TEST(AssetgenManifest, BadLinesAreReportedWithFileAndLine) {
     struct Case {
         const char* line;
         const char* message;
+        std::size_t frames = 1; // a frame whose drawing is wrong still counts, so its later lines are checked
     };
-    for (Case c : {Case{"only_name", "expected `frame-name WIDTH HEIGHT`"}, Case{"a 1 2 3", "expected"},
-                   Case{"a 0 5", "must be positive"}, Case{"a 5 -2", "must be positive"},
-                   Case{"a 5 x", "not a whole number"}, Case{"a 5.5 3", "not a whole number"}}) {
+    for (Case c : {Case{"only_name", "expected `frame-name WIDTH HEIGHT"}, Case{"a 1", "expected"},
+                   Case{"a 1 2 3", "unknown drawing word \"3\"", 2}, Case{"a 0 5", "must be positive"},
+                   Case{"a 5 -2", "must be positive"}, Case{"a 5 x", "not a whole number"},
+                   Case{"a 5.5 3", "not a whole number"}}) {
         AtlasDesc atlas{"a", {}, {}};
         auto errors = atlasErrors(std::string("# comment\n\nok 1 1\n") + c.line + "\n", atlas);
         ASSERT_EQ(errors.size(), 1u) << c.line;
         EXPECT_THAT(errors[0], HasSubstr("a.txt:4: ")) << c.line;
         EXPECT_THAT(errors[0], HasSubstr(c.message)) << c.line;
-        EXPECT_EQ(atlas.frames.size(), 1u) << "good lines still count";
+        EXPECT_EQ(atlas.frames.size(), c.frames) << "good lines still count";
     }
 }
 
@@ -48,7 +52,7 @@ TEST(AssetgenManifest, AFrameNameMayAppearOnceAcrossAllFragmentsOfAnAtlas) {
     AtlasDesc atlas{"UI", {}, {}};
     std::vector<std::string> errors;
     parseAtlasManifest("UI.hud.txt", "coin.png 10 10\n", atlas, errors);
-    parseAtlasManifest("UI.menus.txt", "play.png 5 5\n  coin.png 20 20  \n", atlas, errors);
+    parseAtlasManifest("UI.menus.txt", "play.png 5 5\ncoin.png 20 20  \n", atlas, errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr("UI.menus.txt:2"));
     EXPECT_THAT(errors[0], HasSubstr("UI.hud.txt:1"));
@@ -88,7 +92,8 @@ TEST(AssetgenText, KeysValuesEscapesAndErrors) {
 
 TEST(AssetgenPacker, FramesNeverOverlapAndStayOnTheSheet) {
     std::vector<FrameDesc> frames;
-    for (int i = 0; i < 120; ++i) frames.push_back({"f" + std::to_string(i), 10 + (i * 37) % 150, 8 + (i * 53) % 90, ""});
+    for (int i = 0; i < 120; ++i)
+        frames.push_back({"f" + std::to_string(i), 10 + (i * 37) % 150, 8 + (i * 53) % 90, "", {}});
     std::string error;
     auto sheet = pack(frames, error);
     ASSERT_TRUE(sheet) << error;
@@ -111,12 +116,12 @@ TEST(AssetgenPacker, FramesNeverOverlapAndStayOnTheSheet) {
 
 TEST(AssetgenPacker, FramesThatCannotFitOneSheetAreAnError) {
     std::string error;
-    EXPECT_FALSE(pack({{"wide", kMaxSheetSide, 10, ""}}, error)) << "no room for the padding";
+    EXPECT_FALSE(pack({{"wide", kMaxSheetSide, 10, "", {}}}, error)) << "no room for the padding";
     EXPECT_THAT(error, HasSubstr("do not fit"));
-    std::vector<FrameDesc> many(20, FrameDesc{"big", 1500, 1500, ""});
+    std::vector<FrameDesc> many(20, FrameDesc{"big", 1500, 1500, "", {}});
     for (std::size_t i = 0; i < many.size(); ++i) many[i].name += std::to_string(i);
     EXPECT_FALSE(pack(many, error));
-    EXPECT_TRUE(pack({{"one", 1, 1, ""}}, error));
+    EXPECT_TRUE(pack({{"one", 1, 1, "", {}}}, error));
 }
 
 TEST(AssetgenPainter, LongNamesBreakOverLinesToStayLegibleInSmallBoxes) {
@@ -161,9 +166,9 @@ TEST(AssetgenPainter, LongNamesBreakOverLinesToStayLegibleInSmallBoxes) {
 
 class AssetgenRun : public ::testing::Test {
 protected:
-    int run(const std::string& atlases, const std::string& text) {
+    int run(const std::string& atlases, const std::string& text, const std::string& flags = "") {
         std::string cmd = std::string("'") + SDL_TEST_ASSETGEN + "' --atlases '" + atlases + "' --text '" + text +
-                          "' --out '" + out.path() + "' > '" + out.path() + "/log' 2>&1";
+                          "' --out '" + out.path() + "' " + flags + " > '" + out.path() + "/log' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -173,6 +178,35 @@ protected:
     }
     std::string fixtures = std::string(SDL_TEST_SOURCE_DIR) + "/fixtures";
     sdltest::TempDir out;
+};
+
+// A sheet as straight RGBA bytes, read back from its PNG.
+class SheetPixels {
+public:
+    explicit SheetPixels(const std::string& path) {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~SheetPixels() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    SheetPixels(const SheetPixels&) = delete;
+    SheetPixels& operator=(const SheetPixels&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // Pixel (x, y) of `frame`, counted from its top-left corner.
+    std::vector<int> at(const engine::SpriteFrame& frame, int x, int y) const {
+        engine::Rect r = frame.rect();
+        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) +
+                        static_cast<int>(r.origin.y + y) * surface_->pitch + static_cast<int>(r.origin.x + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
 };
 
 TEST_F(AssetgenRun, WritesAnAtlasAndADictionaryTheEngineReads) {
@@ -191,16 +225,10 @@ TEST_F(AssetgenRun, WritesAnAtlasAndADictionaryTheEngineReads) {
     EXPECT_GE(coin->texture(), 0) << "the sheet exists";
 
     // The box is the frame's own colour just inside its outline.
-    SDL_Surface* raw = IMG_Load((out.path() + "/demo.png").c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* sheet = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    engine::Rect r = panel->rect();
-    const auto* p = static_cast<const std::uint8_t*>(sheet->pixels) +
-                    static_cast<int>(r.origin.y + 4) * sheet->pitch + static_cast<int>(r.origin.x + 4) * 4;
+    SheetPixels sheet(out.path() + "/demo.png");
+    ASSERT_TRUE(sheet.loaded());
     Rgb expected = frameColor("panel.png");
-    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{expected.r, expected.g, expected.b, 255}));
-    SDL_FreeSurface(sheet);
+    EXPECT_EQ(sheet.at(*panel, 4, 4), (std::vector<int>{expected.r, expected.g, expected.b, 255}));
 
     auto dict = engine::parsePlist(*engine::FileUtils::readPath(out.path() + "/zh_Language.plist"));
     ASSERT_TRUE(dict);
@@ -235,6 +263,82 @@ TEST_F(AssetgenRun, ABadManifestFailsTheRunAndLeavesTheLastPackAlone) {
     EXPECT_FALSE(std::filesystem::exists(out.path() + "/old.plist"));
     EXPECT_FALSE(std::filesystem::exists(out.path() + "/old.png"));
     EXPECT_TRUE(std::filesystem::exists(out.path() + "/ui.png"));
+}
+
+TEST_F(AssetgenRun, DrawnFramesKeepTheirSizeWithTheirLayersWherePlaced) {
+    if (!DrawingFonts::installed().emoji.found() || !DrawingFonts::installed().hei.found())
+        GTEST_SKIP() << "needs fonts-wqy-microhei and fonts-noto-color-emoji";
+    sdltest::TempDir src;
+    std::filesystem::create_directories(src.path() + "/atlases");
+    std::ofstream(src.path() + "/atlases/drawn.txt") << "card.png 120 60\n"
+                                                        "    rect fill=#0000ff\n"
+                                                        "    rect 0.5 0 0.5 1 fill=#ff0000\n"
+                                                        "    circle 0.25 0.5 10pt fill=#00ff00\n"
+                                                        "firecracker.png 80 160 emoji 🧨\n"
+                                                        "word.png 100 40 text 开始 fill=black\n"
+                                                        "plain.png 30 30\n";
+    ASSERT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 0) << log();
+
+    auto saved = engine::FileUtils::instance().searchPaths();
+    engine::FileUtils::instance().setSearchPaths({out.path() + "/"});
+    auto& frames = engine::SpriteFrameCache::instance();
+    ASSERT_TRUE(frames.loadAtlas("drawn.plist"));
+    engine::SpriteFrame* card = frames.findFrame("card.png");
+    engine::SpriteFrame* cracker = frames.findFrame("firecracker.png");
+    engine::SpriteFrame* word = frames.findFrame("word.png");
+    ASSERT_TRUE(card && cracker && word);
+    EXPECT_EQ(card->originalSize(), (engine::Size{120, 60}));
+    EXPECT_EQ(cracker->originalSize(), (engine::Size{80, 160}));
+    EXPECT_EQ(word->rect().size, (engine::Size{100, 40}));
+
+    SheetPixels sheet(out.path() + "/drawn.png");
+    ASSERT_TRUE(sheet.loaded());
+    using Px = std::vector<int>;
+    EXPECT_EQ(sheet.at(*card, 5, 5), (Px{0, 0, 255, 255})) << "the bottom layer shows where nothing covers it";
+    EXPECT_EQ(sheet.at(*card, 115, 55), (Px{255, 0, 0, 255})) << "the right half is red over it";
+    EXPECT_EQ(sheet.at(*card, 30, 30), (Px{0, 255, 0, 255})) << "the dot sits in the middle of the left half";
+    EXPECT_EQ(sheet.at(*card, 30, 8), (Px{0, 0, 255, 255})) << "and is 10 pt in radius";
+
+    int opaque = 0, red = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 80; ++x) {
+            Px p = sheet.at(*cracker, x, y);
+            opaque += p[3] > 128;
+            red += p[3] > 128 && p[0] > 150 && p[1] < 90;
+        }
+    EXPECT_GT(opaque, 80 * 160 / 10) << "the emoji frame is not blank";
+    EXPECT_GT(red, opaque / 4) << "a firecracker is red";
+
+    int ink = 0;
+    for (int x = 0; x < 100; ++x) ink += sheet.at(*word, x, 20)[3] > 128;
+    EXPECT_GT(ink, 5) << "the word crosses the middle row";
+    EXPECT_EQ(sheet.at(*word, 1, 1)[3], 0) << "around it the frame is clear";
+
+    // The developers' copy writes the names over the drawings.
+    SheetPixels named(out.path() + "/drawn.names.png");
+    ASSERT_TRUE(named.loaded());
+    EXPECT_EQ(named.width(), sheet.width());
+    EXPECT_NE(named.at(*card, 60, 30), sheet.at(*card, 60, 30));
+
+    frames.unloadAtlas("drawn.plist");
+    engine::FileUtils::instance().setSearchPaths(saved);
+}
+
+TEST_F(AssetgenRun, UndrawnFramesWithTheSwitchAndUnknownWordsAreRefusedWithFileAndLine) {
+    sdltest::TempDir src;
+    std::filesystem::create_directories(src.path() + "/atlases");
+    std::ofstream(src.path() + "/atlases/ui.txt") << "drawn.png 10 10 rect fill=red\nplain.png 10 10\n";
+    ASSERT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 0) << "a plain frame is a labelled box" << log();
+    auto before = *engine::FileUtils::readPath(out.path() + "/ui.png");
+
+    EXPECT_EQ(run(src.path() + "/atlases", src.path() + "/text", "--require-drawings"), 1);
+    EXPECT_THAT(log(), HasSubstr("ui.txt:2: frame \"plain.png\" has no drawing"));
+    EXPECT_THAT(log(), Not(HasSubstr("ui.txt:1")));
+
+    std::ofstream(src.path() + "/atlases/ui.txt") << "drawn.png 10 10\n    sparkle 0.5 0.5\nplain.png 10 10\n";
+    EXPECT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 1);
+    EXPECT_THAT(log(), HasSubstr("ui.txt:2: unknown drawing word \"sparkle\""));
+    EXPECT_EQ(*engine::FileUtils::readPath(out.path() + "/ui.png"), before) << "nothing was written";
 }
 
 } // namespace

@@ -363,4 +363,27 @@ TEST_F(RenderTest, AMissingPictureIsLoggedAndDrawsNothing) {
     EXPECT_EQ(mentions, 1);
 }
 
+TEST_F(RenderTest, FrameNamesDrawAPictureFromItsNamedCopyWhereThereIsOne) {
+    // The development pack writes sheet.png and sheet.names.png; real art has no named copy.
+    std::string sheet = freshName("sheet"), art = freshName("art");
+    writePicture(sheet, 8, 8, kWhite, kWhite);
+    writePicture(sheet.substr(0, sheet.size() - 4) + ".names.png", 8, 8, kBlue, kBlue);
+    writePicture(art, 8, 8, kWhite, kWhite);
+    for (auto [name, x] : {std::pair{sheet, 50.0f}, std::pair{art, 150.0f}}) {
+        Sprite* s = Sprite::createWithImage(name);
+        ASSERT_NE(s, nullptr);
+        s->setPosition(Vec2{x, 50});
+        scene->addChild(s);
+    }
+    render();
+    EXPECT_TRUE(near(at(50, 50), kWhite)) << "off by default";
+    backend->setFrameNames(true);
+    render();
+    EXPECT_TRUE(near(at(50, 50), kBlue));
+    EXPECT_TRUE(near(at(150, 50), kWhite)) << "a picture without a named copy is drawn as it is";
+    backend->setFrameNames(false);
+    render();
+    EXPECT_TRUE(near(at(50, 50), kWhite)) << "and switching back draws the picture again";
+}
+
 } // namespace

@@ -109,19 +109,37 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasD
                         std::vector<std::string>& errors) {
     std::unordered_map<std::string, std::string> seen;
     for (const auto& f : atlas.frames) seen.emplace(f.name, f.where);
+    // The frame that indented drawing lines add to; none before the first
+    // frame line and after one that was refused (its lines would only repeat
+    // the error).
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t drawingOf = kNone;
+    bool lastRefused = false;
     auto lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string line = trim(lines[i]);
         if (isSkipped(line)) continue;
-        std::istringstream tokens(line);
-        std::vector<std::string> parts;
-        for (std::string t; tokens >> t;) parts.push_back(t);
         std::string at = where(path, i);
-        if (parts.size() != 3) {
-            errors.push_back(at + ": expected `frame-name WIDTH HEIGHT`, got \"" + line + "\"");
+        bool indented = lines[i][0] == ' ' || lines[i][0] == '\t';
+        if (indented) {
+            if (!validUtf8(line))
+                errors.push_back(at + ": the line is not valid UTF-8");
+            else if (drawingOf != kNone)
+                parseLayers(line, at, atlas.frames[drawingOf].layers, errors);
+            else if (!lastRefused)
+                errors.push_back(at + ": an indented drawing line needs a frame line above it");
             continue;
         }
-        FrameDesc frame{parts[0], 0, 0, at};
+        drawingOf = kNone;
+        lastRefused = true;
+        std::istringstream tokens(line);
+        std::vector<std::string> parts;
+        for (std::string t; parts.size() < 3 && tokens >> t;) parts.push_back(t);
+        if (parts.size() != 3) {
+            errors.push_back(at + ": expected `frame-name WIDTH HEIGHT [drawing]`, got \"" + line + "\"");
+            continue;
+        }
+        FrameDesc frame{parts[0], 0, 0, at, {}};
         if (!parseSize(parts[1], frame.width) || !parseSize(parts[2], frame.height)) {
             errors.push_back(at + ": size of \"" + frame.name + "\" is not a whole number: " + parts[1] + " " + parts[2]);
             continue;
@@ -131,8 +149,8 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasD
                              parts[2]);
             continue;
         }
-        if (!validUtf8(frame.name)) {
-            errors.push_back(at + ": frame name is not valid UTF-8");
+        if (!validUtf8(line)) {
+            errors.push_back(at + ": the line is not valid UTF-8");
             continue;
         }
         auto [it, fresh] = seen.emplace(frame.name, at);
@@ -141,7 +159,12 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasD
                              it->second);
             continue;
         }
+        std::string rest;
+        std::getline(tokens, rest);
+        parseLayers(rest, at, frame.layers, errors);
         atlas.frames.push_back(std::move(frame));
+        drawingOf = atlas.frames.size() - 1;
+        lastRefused = false;
     }
 }
 

@@ -1,9 +1,11 @@
 // Reading the hand-written sources of the development pack.
 //
 // Atlas manifests: assets/atlases/NAME.txt and NAME.PART.txt all add frames to
-// atlas NAME (the file name up to its first dot). A line is
-// `frame-name WIDTH HEIGHT` with whole positive sizes in design points; blank
-// lines and lines starting with '#' are skipped.
+// atlas NAME (the file name up to its first dot). A frame line starts in the
+// first column: `frame-name WIDTH HEIGHT` with whole positive sizes in design
+// points, optionally followed by the frame's drawing; indented lines under it
+// add to that drawing (the language is in Drawing.h). Blank lines and lines
+// starting with '#' (indented or not) are skipped.
 //
 // Text sections: assets/text/SECTION.txt is section SECTION of the text
 // dictionary. A line is `key = value`: the value runs to the end of the line,
@@ -17,6 +19,8 @@
 // files sorted by name, so the generated pack is the same on every machine.
 #pragma once
 
+#include "tools/assetgen/Drawing.h"
+
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ struct FrameDesc {
     std::string name;
     int width = 0, height = 0;
     std::string where; // "file:line" of its definition
+    std::vector<Layer> layers; // its drawing, bottom layer first; none: a labelled box
 };
 
 struct AtlasDesc {

@@ -122,7 +122,82 @@ _TTF_Font* SheetPainter::font(int pointSize) {
     return f;
 }
 
-bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, const std::string& path, std::string& error) {
+namespace {
+
+bool savePng(SDL_Surface* s, const std::string& path, std::string& error) {
+    std::string tmp = path + ".tmp";
+    if (IMG_SavePNG(s, tmp.c_str()) != 0) {
+        error = std::string("cannot write ") + tmp + ": " + IMG_GetError();
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) error = "cannot rename " + tmp + " to " + path + ": " + ec.message();
+    return !ec;
+}
+
+void copyCanvas(SDL_Surface* s, const Canvas& canvas, const Placement& p) {
+    std::vector<std::uint8_t> bytes = canvas.rgba8();
+    const std::size_t row = static_cast<std::size_t>(canvas.width()) * 4;
+    for (int y = 0; y < canvas.height(); ++y)
+        std::copy_n(&bytes[static_cast<std::size_t>(y) * row], row,
+                    static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(p.y + y) * s->pitch +
+                        static_cast<std::size_t>(p.x) * 4);
+}
+
+} // namespace
+
+void SheetPainter::paintBox(SDL_Surface* s, const FrameDesc& f, const Placement& p) {
+    Rgb base = frameColor(f.name);
+    Rgb edge{static_cast<std::uint8_t>(base.r / 2), static_cast<std::uint8_t>(base.g / 2),
+             static_cast<std::uint8_t>(base.b / 2)};
+    int border = std::min({2, f.width / 4, f.height / 4});
+    fill(s, p.x, p.y, f.width, f.height, mapRgb(s, border > 0 ? edge : base));
+    if (border > 0) fill(s, p.x + border, p.y + border, f.width - 2 * border, f.height - 2 * border, mapRgb(s, base));
+    float lum = 0.299f * base.r + 0.587f * base.g + 0.114f * base.b;
+    SDL_Color ink = lum > 140 ? SDL_Color{25, 25, 25, 255} : SDL_Color{250, 250, 250, 255};
+    writeName(s, f, p, border, ink, false);
+}
+
+void SheetPainter::writeName(SDL_Surface* s, const FrameDesc& f, const Placement& p, int border, SDL_Color ink,
+                             bool backing) {
+    int innerW = f.width - 2 * border - 2, innerH = f.height - 2 * border - 2;
+    if (!hasFont() || innerW < 8 || innerH < 6) return;
+    int points = std::clamp(innerH / 3, 9, 20);
+    TTF_Font* tf = font(points);
+    if (!tf) return;
+    NameLayout layout = layoutName(tf, f.name, innerW, innerH);
+    if (layout.lines.empty()) return;
+    int skip = std::max(1, TTF_FontLineSkip(tf));
+    int blockW = 1;
+    for (const std::string& line : layout.lines) blockW = std::max(blockW, textWidth(tf, line));
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!block) return;
+    // Over a drawing the name sits on a dark band so it reads on any picture.
+    SDL_FillRect(block, nullptr,
+                 backing ? SDL_MapRGBA(block->format, 0, 0, 0, 170)
+                         : SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
+    for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+        SDL_Surface* text = TTF_RenderUTF8_Blended(tf, layout.lines[k].c_str(), ink);
+        if (!text) continue;
+        SDL_SetSurfaceBlendMode(text, backing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_Rect at{(blockW - text->w) / 2, static_cast<int>(k) * skip, text->w, text->h};
+        SDL_BlitSurface(text, nullptr, block, &at);
+        SDL_FreeSurface(text);
+    }
+    int w = static_cast<int>(block->w * layout.scale), h = static_cast<int>(block->h * layout.scale);
+    SDL_Rect dst{p.x + (f.width - w) / 2, p.y + (f.height - h) / 2, w, h};
+    SDL_SetSurfaceBlendMode(block, SDL_BLENDMODE_BLEND);
+    if (layout.scale < 1.0f)
+        SDL_BlitScaled(block, nullptr, s, &dst);
+    else
+        SDL_BlitSurface(block, nullptr, s, &dst);
+    SDL_FreeSurface(block);
+}
+
+bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, DrawingPainter& drawings, const std::string& path,
+                         const std::string& namesPath, std::string& error) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sheet.width, sheet.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         error = std::string("cannot create a ") + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
@@ -130,63 +205,21 @@ bool SheetPainter::paint(const AtlasDesc& atlas, const Sheet& sheet, const std::
         return false;
     }
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-
     for (std::size_t i = 0; i < atlas.frames.size(); ++i) {
         const FrameDesc& f = atlas.frames[i];
-        const Placement& p = sheet.placements[i];
-        Rgb base = frameColor(f.name);
-        Rgb edge{static_cast<std::uint8_t>(base.r / 2), static_cast<std::uint8_t>(base.g / 2),
-                 static_cast<std::uint8_t>(base.b / 2)};
-        int border = std::min({2, f.width / 4, f.height / 4});
-        fill(s, p.x, p.y, f.width, f.height, mapRgb(s, border > 0 ? edge : base));
-        if (border > 0) fill(s, p.x + border, p.y + border, f.width - 2 * border, f.height - 2 * border, mapRgb(s, base));
-
-        int innerW = f.width - 2 * border - 2, innerH = f.height - 2 * border - 2;
-        if (!hasFont() || innerW < 8 || innerH < 6) continue;
-        int points = std::clamp(innerH / 3, 9, 20);
-        TTF_Font* tf = font(points);
-        if (!tf) continue;
-        float lum = 0.299f * base.r + 0.587f * base.g + 0.114f * base.b;
-        SDL_Color ink = lum > 140 ? SDL_Color{25, 25, 25, 255} : SDL_Color{250, 250, 250, 255};
-        NameLayout layout = layoutName(tf, f.name, innerW, innerH);
-        if (layout.lines.empty()) continue;
-        int skip = std::max(1, TTF_FontLineSkip(tf));
-        int blockW = 1;
-        for (const std::string& line : layout.lines) blockW = std::max(blockW, textWidth(tf, line));
-        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, skip * static_cast<int>(layout.lines.size()), 32,
-                                                            SDL_PIXELFORMAT_RGBA32);
-        if (!block) continue;
-        SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
-        for (std::size_t k = 0; k < layout.lines.size(); ++k) {
-            SDL_Surface* text = TTF_RenderUTF8_Blended(tf, layout.lines[k].c_str(), ink);
-            if (!text) continue;
-            SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
-            SDL_Rect at{(blockW - text->w) / 2, static_cast<int>(k) * skip, text->w, text->h};
-            SDL_BlitSurface(text, nullptr, block, &at);
-            SDL_FreeSurface(text);
-        }
-        int w = static_cast<int>(block->w * layout.scale), h = static_cast<int>(block->h * layout.scale);
-        SDL_Rect dst{p.x + (f.width - w) / 2, p.y + (f.height - h) / 2, w, h};
-        SDL_SetSurfaceBlendMode(block, SDL_BLENDMODE_BLEND);
-        if (layout.scale < 1.0f)
-            SDL_BlitScaled(block, nullptr, s, &dst);
+        if (f.layers.empty())
+            paintBox(s, f, sheet.placements[i]);
         else
-            SDL_BlitSurface(block, nullptr, s, &dst);
-        SDL_FreeSurface(block);
+            copyCanvas(s, drawings.paint(f), sheet.placements[i]);
     }
-
-    std::string tmp = path + ".tmp";
-    bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
-    if (!ok) error = std::string("cannot write ") + tmp + ": " + IMG_GetError();
+    bool ok = savePng(s, path, error);
+    if (ok && !namesPath.empty()) {
+        for (std::size_t i = 0; i < atlas.frames.size(); ++i)
+            if (!atlas.frames[i].layers.empty())
+                writeName(s, atlas.frames[i], sheet.placements[i], 0, SDL_Color{255, 255, 255, 255}, true);
+        ok = savePng(s, namesPath, error);
+    }
     SDL_FreeSurface(s);
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(tmp, path, ec);
-        if (ec) {
-            error = "cannot rename " + tmp + " to " + path + ": " + ec.message();
-            ok = false;
-        }
-    }
     return ok;
 }
 

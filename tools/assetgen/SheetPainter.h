@@ -1,5 +1,8 @@
-// Painting a packed atlas: every frame a box in a colour of its own, outlined,
-// with its name written on it, so placeholder art shows what it stands for.
+// Painting a packed atlas: a frame with a drawing as its drawing says
+// (DrawingPainter.h), every other frame a box in a colour of its own,
+// outlined, with its name written on it, so placeholder art shows what it
+// stands for. A second sheet, for developers, is the same picture with every
+// drawn frame's name written over it on a dark band.
 //
 // The colour comes from a hash of the frame name, so a frame keeps its colour
 // from build to build however the sheet is packed. Names are drawn with the
@@ -10,8 +13,11 @@
 // stay plain. With no font the boxes are drawn without names.
 #pragma once
 
+#include "tools/assetgen/DrawingPainter.h"
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Packer.h"
+
+#include <SDL_pixels.h>
 
 #include <cstdint>
 #include <map>
@@ -19,6 +25,7 @@
 #include <vector>
 
 struct _TTF_Font;
+struct SDL_Surface;
 
 namespace assetgen {
 
@@ -50,12 +57,17 @@ public:
     SheetPainter& operator=(const SheetPainter&) = delete;
 
     bool hasFont() const { return !fontPath_.empty(); }
-    // Paints `atlas` as packed in `sheet` and writes it as a PNG to `path`;
-    // false with `error` set on failure.
-    bool paint(const AtlasDesc& atlas, const Sheet& sheet, const std::string& path, std::string& error);
+    // Paints `atlas` as packed in `sheet` and writes it as a PNG to `path`,
+    // then (unless `namesPath` is "") the named copy to `namesPath`; false
+    // with `error` set on failure.
+    bool paint(const AtlasDesc& atlas, const Sheet& sheet, DrawingPainter& drawings, const std::string& path,
+               const std::string& namesPath, std::string& error);
 
 private:
     _TTF_Font* font(int pointSize);
+    void paintBox(SDL_Surface* s, const FrameDesc& f, const Placement& p);
+    // The name of `f` centred in its box, `border` points in from its edge.
+    void writeName(SDL_Surface* s, const FrameDesc& f, const Placement& p, int border, SDL_Color ink, bool backing);
 
     std::string fontPath_;
     int fontIndex_ = 0;

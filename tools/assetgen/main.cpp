@@ -2,6 +2,13 @@
 // sources (see Manifest.h for the formats).
 //
 //   assetgen --atlases DIR --text DIR --out DIR [--font FILE] [--no-font]
+//            [--require-drawings]
+//
+// Each atlas NAME becomes NAME.plist and NAME.png, and NAME.names.png: the
+// same sheet with the frame names written on it (the game shows it with
+// --frame-names). --font is the font of those names; --no-font leaves them
+// out. A frame without a drawing is painted as a labelled box, or, with
+// --require-drawings, refused as an error.
 //
 // Everything is read and checked before anything is written: one bad line
 // anywhere fails the whole run with every problem listed as file:line, and
@@ -10,6 +17,7 @@
 // an earlier run whose atlas no longer exists are removed (the list of what a
 // run wrote is kept in OUT/.assetgen-outputs).
 #include "engine/render/sdl/FontLocator.h"
+#include "tools/assetgen/DrawingPainter.h"
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Packer.h"
 #include "tools/assetgen/PlistWriter.h"
@@ -35,7 +43,8 @@ constexpr const char* kOutputList = ".assetgen-outputs";
 
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "assetgen: %s\n", why);
-    std::fprintf(stderr, "usage: assetgen --atlases DIR --text DIR --out DIR [--font FILE] [--no-font]\n");
+    std::fprintf(stderr, "usage: assetgen --atlases DIR --text DIR --out DIR [--font FILE] [--no-font] "
+                         "[--require-drawings]\n");
     return 2;
 }
 
@@ -68,7 +77,7 @@ std::set<std::string> previousOutputs(const fs::path& out) {
 
 int main(int argc, char** argv) {
     std::string atlasDir, textDir, outDir, fontPath;
-    bool noFont = false;
+    bool noFont = false, requireDrawings = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -86,6 +95,8 @@ int main(int argc, char** argv) {
             if (!value(fontPath)) return usage("--font needs a file");
         } else if (arg == "--no-font") {
             noFont = true;
+        } else if (arg == "--require-drawings") {
+            requireDrawings = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(nullptr);
             return 0;
@@ -98,6 +109,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> errors;
     auto atlases = atlasDir.empty() ? std::vector<assetgen::AtlasDesc>{} : assetgen::readAtlases(atlasDir, errors);
     auto sections = textDir.empty() ? std::vector<assetgen::TextSection>{} : assetgen::readTextSections(textDir, errors);
+
+    assetgen::DrawingPainter drawings(assetgen::DrawingFonts::installed());
+    for (const auto& atlas : atlases)
+        for (const auto& frame : atlas.frames) {
+            if (frame.layers.empty() && requireDrawings)
+                errors.push_back(frame.where + ": frame \"" + frame.name + "\" has no drawing");
+            drawings.check(frame, errors);
+        }
 
     std::vector<assetgen::Sheet> sheets;
     for (const auto& atlas : atlases) {
@@ -139,14 +158,15 @@ int main(int argc, char** argv) {
     std::set<std::string> written;
     for (std::size_t i = 0; i < atlases.size(); ++i) {
         const auto& atlas = atlases[i];
-        std::string png = atlas.name + ".png", plist = atlas.name + ".plist";
+        std::string png = atlas.name + ".png", names = atlas.name + ".names.png", plist = atlas.name + ".plist";
         std::string why;
-        if (!painter.paint(atlas, sheets[i], (out / png).string(), why) ||
+        if (!painter.paint(atlas, sheets[i], drawings, (out / png).string(), (out / names).string(), why) ||
             !writeAtomically(out / plist, assetgen::atlasPlist(atlas, sheets[i], png), why)) {
             std::fprintf(stderr, "assetgen: atlas %s: %s\n", atlas.name.c_str(), why.c_str());
             return 1;
         }
         written.insert(png);
+        written.insert(names);
         written.insert(plist);
     }
     {

@@ -46,6 +46,38 @@ FontFile locate() {
 
 } // namespace
 
+FontFile fontFamily(const std::string& family) {
+    FontFile result;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return result;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* fonts = FcFontList(config, pattern, wanted);
+    if (fonts) {
+        for (int i = 0; i < fonts->nfont && !result.found(); ++i) {
+            FcPattern* font = fonts->fonts[i];
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            // A collection lists each face's family names; only an exact one counts.
+            bool named = false;
+            FcChar8* name = nullptr;
+            for (int n = 0; !named && FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch; ++n)
+                named = family == reinterpret_cast<const char*>(name);
+            if (!named) continue;
+            int index = 0;
+            if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            result.path = reinterpret_cast<const char*>(file);
+            result.index = index;
+        }
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return result;
+}
+
 const FontFile& systemCjkFont() {
     static const FontFile font = locate();
     return font;

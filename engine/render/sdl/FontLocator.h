@@ -7,8 +7,11 @@
 // character set really holds common ideographs wins (fontconfig happily
 // returns a Latin-only font when nothing better exists).
 //
+// The asset generator also asks for fonts by family name (the pack draws
+// with named fonts, so that it looks the same on every machine).
+//
 // Rules: no logging here (callers say what a missing font means for them);
-// the result is computed once per process and cached.
+// the CJK stand-in is computed once per process and cached.
 #pragma once
 
 #include <string>
@@ -23,5 +26,9 @@ struct FontFile {
 
 // A CJK-capable system font, or an empty FontFile.
 const FontFile& systemCjkFont();
+
+// The installed face whose family is `family` (e.g. "Noto Color Emoji"), or
+// an empty FontFile; never a look-alike fontconfig would substitute.
+FontFile fontFamily(const std::string& family);
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <numeric>
 #include <span>
@@ -20,6 +21,16 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::uint64_t kTextIdleFrames = 300; // about five seconds at 60 fps
 constexpr std::size_t kTextCacheLimit = 1024;
+
+// The file a picture is drawn from: its named copy when names are wanted and there is one.
+std::string picturePath(const std::string& path, bool frameNames) {
+    constexpr std::string_view kPng = ".png";
+    if (!frameNames || path.size() <= kPng.size() || path.compare(path.size() - kPng.size(), kPng.size(), kPng) != 0)
+        return path;
+    std::string named = path.substr(0, path.size() - kPng.size()) + ".names.png";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(named, ec) ? named : path;
+}
 
 SDL_Color toSdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
@@ -234,7 +245,7 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     if (path.empty()) return nullptr; // not a texture of the cache, which has said why
     if (index >= atlases_.size()) atlases_.resize(index + 1);
     Atlas& a = atlases_[index];
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_Surface* surface = IMG_Load(picturePath(path, frameNames_).c_str());
     if (!surface) {
         log("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
         a.failed = true;
@@ -259,6 +270,12 @@ void SdlPainter::dropTexture(int id) {
     Atlas& a = atlases_[static_cast<std::size_t>(id)];
     if (a.texture) SDL_DestroyTexture(a.texture);
     a = Atlas{};
+}
+
+void SdlPainter::setFrameNames(bool on) {
+    if (on == frameNames_) return;
+    frameNames_ = on;
+    for (std::size_t i = 0; i < atlases_.size(); ++i) dropTexture(static_cast<int>(i));
 }
 
 void SdlPainter::reloadTextures() {

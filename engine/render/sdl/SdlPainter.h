@@ -30,7 +30,10 @@
 // texture id is drawn; a picture that cannot be loaded is logged once and
 // its sprites are not drawn. Label textures are cached by their text and
 // layout and drawn again without re-rendering; unused ones are freed after a
-// few seconds.
+// few seconds. With frame names on, a picture P.png that has a P.names.png
+// beside it (the development pack's copy with every frame's name written on
+// it) is drawn from that copy; pictures without one, such as real art, are
+// drawn as they are.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -63,6 +66,9 @@ public:
 
     void dropTexture(int id);
     void reloadTextures();
+    // Switching reloads the pictures drawn so far.
+    void setFrameNames(bool on);
+    bool frameNames() const { return frameNames_; }
     std::size_t cachedTextCount() const { return textCache_.size(); }
     std::size_t textRenders() const { return textRenders_; }
 
@@ -126,6 +132,7 @@ private:
     float sx_ = 1, sy_ = 1;
     int outW_ = 0, outH_ = 0;
     bool silhouette_ = false; // drawing a stencil whose every covered pixel counts
+    bool frameNames_ = false;
 
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Texture*> targets_; // layer stack; the bottom is the caller's target

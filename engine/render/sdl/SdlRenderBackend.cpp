@@ -91,12 +91,14 @@ bool SdlRenderBackend::resizeOffscreen(int width, int height) {
         return false;
     }
     // Textures belong to a renderer: the new one loads its own as it draws.
+    bool names = painter_ && painter_->frameNames();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = s;
     renderer_ = r;
     painter_ = std::make_unique<SdlPainter>(r);
+    painter_->setFrameNames(names);
     return true;
 }
 

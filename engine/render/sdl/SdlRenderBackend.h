@@ -59,6 +59,10 @@ public:
     void setDrawing(bool on) { drawing_ = on; }
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void setClearColor(Color4B color) { clear_ = color; }
+    // Draws the development pack's pictures from their copies with the frame
+    // names on them (see SdlPainter.h).
+    void setFrameNames(bool on) { painter_->setFrameNames(on); }
+    bool frameNames() const { return painter_->frameNames(); }
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Surface* surface() const { return surface_; }
     bool isOffscreen() const { return window_ == nullptr; }
