@@ -38,7 +38,8 @@ TEST(AssetgenManifest, BadLinesAreReportedWithFileAndLine) {
     for (Case c : {Case{"only_name", "expected `frame-name WIDTH HEIGHT"}, Case{"a 1", "expected"},
                    Case{"a 1 2 3", "unknown drawing word \"3\"", 2}, Case{"a 0 5", "must be positive"},
                    Case{"a 5 -2", "must be positive"}, Case{"a 5 x", "not a whole number"},
-                   Case{"a 5.5 3", "not a whole number"}}) {
+                   Case{"a 5.5 3", "not a whole number"}, Case{"\"Alarm Clock_01.png 5 5", "closing quote"},
+                   Case{"\"\" 5 5", "at least one character"}, Case{"\"a b\" 5", "expected"}}) {
         AtlasDesc atlas{"a", {}, {}};
         auto errors = atlasErrors(std::string("# comment\n\nok 1 1\n") + c.line + "\n", atlas);
         ASSERT_EQ(errors.size(), 1u) << c.line;
@@ -46,6 +47,18 @@ TEST(AssetgenManifest, BadLinesAreReportedWithFileAndLine) {
         EXPECT_THAT(errors[0], HasSubstr(c.message)) << c.line;
         EXPECT_EQ(atlas.frames.size(), c.frames) << "good lines still count";
     }
+}
+
+TEST(AssetgenManifest, ANameWithASpaceIsQuoted) {
+    AtlasDesc atlas{"a", {}, {}};
+    auto errors = atlasErrors("\"Alarm Clock_01.png\" 120 90 rect fill=red\n\"cloud_ smile.png\" 4 5\n", atlas);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(atlas.frames.size(), 2u);
+    EXPECT_EQ(atlas.frames[0].name, "Alarm Clock_01.png");
+    EXPECT_EQ(atlas.frames[0].width, 120);
+    EXPECT_EQ(atlas.frames[0].height, 90);
+    EXPECT_EQ(atlas.frames[0].layers.size(), 1u) << "the drawing after the size still counts";
+    EXPECT_EQ(atlas.frames[1].name, "cloud_ smile.png");
 }
 
 TEST(AssetgenManifest, AFrameNameMayAppearOnceAcrossAllFragmentsOfAnAtlas) {

@@ -132,9 +132,22 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasD
         }
         drawingOf = kNone;
         lastRefused = true;
-        std::istringstream tokens(line);
+        // A name with a space in it is written in double quotes.
+        std::string quotedName;
+        std::string afterName = line;
+        if (line[0] == '"') {
+            const auto close = line.find('"', 1);
+            if (close == std::string::npos || close == 1) {
+                errors.push_back(at + ": a quoted frame name needs its closing quote and at least one character");
+                continue;
+            }
+            quotedName = line.substr(1, close - 1);
+            afterName = "\"\" " + line.substr(close + 1); // a placeholder token for the name
+        }
+        std::istringstream tokens(afterName);
         std::vector<std::string> parts;
         for (std::string t; parts.size() < 3 && tokens >> t;) parts.push_back(t);
+        if (!quotedName.empty() && !parts.empty()) parts[0] = quotedName;
         if (parts.size() != 3) {
             errors.push_back(at + ": expected `frame-name WIDTH HEIGHT [drawing]`, got \"" + line + "\"");
             continue;

@@ -3,7 +3,8 @@
 // Atlas manifests: assets/atlases/NAME.txt and NAME.PART.txt all add frames to
 // atlas NAME (the file name up to its first dot). A frame line starts in the
 // first column: `frame-name WIDTH HEIGHT` with whole positive sizes in design
-// points, optionally followed by the frame's drawing; indented lines under it
+// points (a name with a space in it is quoted: `"Alarm Clock_01.png" 120 120`),
+// optionally followed by the frame's drawing; indented lines under it
 // add to that drawing (the language is in Drawing.h). Blank lines and lines
 // starting with '#' (indented or not) are skipped.
 //
