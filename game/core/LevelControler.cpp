@@ -5,7 +5,9 @@
 #include "game/app/AppEntry.h"
 #include "game/framework/GameSceneTemplate.h"
 
+#include "game/levels/GameSceneElevator.h"
 #include "game/levels/GameSceneFTo.h"
+#include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
 
 namespace {
@@ -37,9 +39,9 @@ const LevelEntry kLevels[] = {
     {11, "GameSceneNoSeeMan", &makeLevel<GameSceneTemplate>, "no_see_man_cover.png"},
     {12, "GameSceneGuessFingers", &makeLevel<GameSceneTemplate>, "fingers_cover.png"},
     {13, "GameSceneEveryInBox", &makeLevel<GameSceneTemplate>, "every_in_box_cover.png"},
-    {14, "GameSceneElevator", &makeLevel<GameSceneTemplate>, "elevator_cover.png"},
+    {14, "GameSceneElevator", &makeLevel<GameSceneElevator>, "elevator_cover.png"},
     {15, "GameSceneBalloon", &makeLevel<GameSceneTemplate>, "balloon_cover.png"},
-    {16, "GameSceneWhere", &makeLevel<GameSceneTemplate>, "where_cover.png"},
+    {16, "GameSceneWhere", &makeLevel<GameSceneWhere>, "where_cover.png"},
     {17, "GameSceneWhatGame", &makeLevel<GameSceneTemplate>, "what_game_cover.png"},
     {18, "GameSceneKilledTask", &makeLevel<GameSceneTemplate>, "killed_task_cover.png"},
     {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
