@@ -5,6 +5,7 @@
 #include "game/app/AppEntry.h"
 #include "game/framework/GameSceneTemplate.h"
 
+#include "game/levels/GameSceneBalloon.h"
 #include "game/levels/GameSceneElevator.h"
 #include "game/levels/GameSceneFTo.h"
 #include "game/levels/GameSceneWhere.h"
@@ -40,7 +41,7 @@ const LevelEntry kLevels[] = {
     {12, "GameSceneGuessFingers", &makeLevel<GameSceneTemplate>, "fingers_cover.png"},
     {13, "GameSceneEveryInBox", &makeLevel<GameSceneTemplate>, "every_in_box_cover.png"},
     {14, "GameSceneElevator", &makeLevel<GameSceneElevator>, "elevator_cover.png"},
-    {15, "GameSceneBalloon", &makeLevel<GameSceneTemplate>, "balloon_cover.png"},
+    {15, "GameSceneBalloon", &makeLevel<GameSceneBalloon>, "balloon_cover.png"},
     {16, "GameSceneWhere", &makeLevel<GameSceneWhere>, "where_cover.png"},
     {17, "GameSceneWhatGame", &makeLevel<GameSceneTemplate>, "what_game_cover.png"},
     {18, "GameSceneKilledTask", &makeLevel<GameSceneTemplate>, "killed_task_cover.png"},
