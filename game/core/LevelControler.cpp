@@ -7,6 +7,7 @@
 
 #include "game/levels/GameSceneBalloon.h"
 #include "game/levels/GameSceneElevator.h"
+#include "game/levels/GameSceneEveryInBox.h"
 #include "game/levels/GameSceneFTo.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
@@ -39,7 +40,7 @@ const LevelEntry kLevels[] = {
     {10, "GameSceneCircuit", &makeLevel<GameSceneTemplate>, "circuit_cover.png"},
     {11, "GameSceneNoSeeMan", &makeLevel<GameSceneTemplate>, "no_see_man_cover.png"},
     {12, "GameSceneGuessFingers", &makeLevel<GameSceneTemplate>, "fingers_cover.png"},
-    {13, "GameSceneEveryInBox", &makeLevel<GameSceneTemplate>, "every_in_box_cover.png"},
+    {13, "GameSceneEveryInBox", &makeLevel<GameSceneEveryInBox>, "every_in_box_cover.png"},
     {14, "GameSceneElevator", &makeLevel<GameSceneElevator>, "elevator_cover.png"},
     {15, "GameSceneBalloon", &makeLevel<GameSceneBalloon>, "balloon_cover.png"},
     {16, "GameSceneWhere", &makeLevel<GameSceneWhere>, "where_cover.png"},
