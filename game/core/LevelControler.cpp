@@ -9,6 +9,7 @@
 #include "game/levels/GameSceneElevator.h"
 #include "game/levels/GameSceneEveryInBox.h"
 #include "game/levels/GameSceneFTo.h"
+#include "game/levels/GameSceneHurdleRace.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
@@ -49,7 +50,7 @@ const LevelEntry kLevels[] = {
     {18, "GameSceneKilledTask", &makeLevel<GameSceneTemplate>, "killed_task_cover.png"},
     {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
     {20, "GameScenePhoneOnTheDesk", &makeLevel<GameScenePhoneOnTheDesk>, "phone_on_the_desk_cover.png"},
-    {21, "GameSceneHurdleRace", &makeLevel<GameSceneTemplate>, "hurdle_race_cover.png"},
+    {21, "GameSceneHurdleRace", &makeLevel<GameSceneHurdleRace>, "hurdle_race_cover.png"},
     {22, "GameScenePushBox", &makeLevel<GameSceneTemplate>, "push_box_cover.png"},
     {23, "GameSceneTthermometer", &makeLevel<GameSceneTemplate>, "t_thermometer_cover.png"},
     {24, "GameSceneSnake", &makeLevel<GameSceneTemplate>, "snake_cover.png"},
