@@ -11,6 +11,7 @@
 #include "game/levels/GameSceneFTo.h"
 #include "game/levels/GameSceneHurdleRace.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
+#include "game/levels/GameSceneTthermometer.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
 
@@ -52,7 +53,7 @@ const LevelEntry kLevels[] = {
     {20, "GameScenePhoneOnTheDesk", &makeLevel<GameScenePhoneOnTheDesk>, "phone_on_the_desk_cover.png"},
     {21, "GameSceneHurdleRace", &makeLevel<GameSceneHurdleRace>, "hurdle_race_cover.png"},
     {22, "GameScenePushBox", &makeLevel<GameSceneTemplate>, "push_box_cover.png"},
-    {23, "GameSceneTthermometer", &makeLevel<GameSceneTemplate>, "t_thermometer_cover.png"},
+    {23, "GameSceneTthermometer", &makeLevel<GameSceneTthermometer>, "t_thermometer_cover.png"},
     {24, "GameSceneSnake", &makeLevel<GameSceneTemplate>, "snake_cover.png"},
     {25, "Level_4", &makeLevel<GameSceneTemplate>, "conver_rectangle.png"},
     {26, "Level_20", &makeLevel<GameSceneTemplate>, "conver_watermelon.png"},
