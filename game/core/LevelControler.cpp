@@ -6,11 +6,15 @@
 #include "game/framework/GameSceneTemplate.h"
 
 #include "game/levels/GameSceneBalloon.h"
+#include "game/levels/GameSceneEightDifferent.h"
 #include "game/levels/GameSceneElevator.h"
 #include "game/levels/GameSceneEveryInBox.h"
 #include "game/levels/GameSceneFTo.h"
 #include "game/levels/GameSceneHurdleRace.h"
+#include "game/levels/GameSceneMathProblems.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
+#include "game/levels/GameScenePressMan.h"
+#include "game/levels/GameSceneTreatment.h"
 #include "game/levels/GameSceneTthermometer.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
@@ -32,10 +36,10 @@ template <class T> engine::Node* makeLevel() { return T::create(); }
 // the tags outside the table get.
 const LevelEntry kLevels[] = {
     {1, "GameSceneFTo", &makeLevel<GameSceneFTo>, "f_to_cover.png"},
-    {2, "GameSceneEightDifferent", &makeLevel<GameSceneTemplate>, "eight_different_cover.png"},
-    {3, "GameScenePressMan", &makeLevel<GameSceneTemplate>, "press_man_cover.png"},
-    {4, "GameSceneTreatment", &makeLevel<GameSceneTemplate>, "treatment_cover.png"},
-    {5, "GameSceneMathProblems", &makeLevel<GameSceneTemplate>, "math_problems_cover.png"},
+    {2, "GameSceneEightDifferent", &makeLevel<GameSceneEightDifferent>, "eight_different_cover.png"},
+    {3, "GameScenePressMan", &makeLevel<GameScenePressMan>, "press_man_cover.png"},
+    {4, "GameSceneTreatment", &makeLevel<GameSceneTreatment>, "treatment_cover.png"},
+    {5, "GameSceneMathProblems", &makeLevel<GameSceneMathProblems>, "math_problems_cover.png"},
     {6, "GameSceneDistant", &makeLevel<GameSceneTemplate>, "distant_cover.png"},
     {7, "GameSceneCount", &makeLevel<GameSceneTemplate>, "count_cover.png"},
     {8, "GameSceneTwoCake", &makeLevel<GameSceneTemplate>, "two_cake_cover.png"},
