@@ -14,6 +14,7 @@
 #include "game/levels/GameSceneMathProblems.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
 #include "game/levels/GameScenePressMan.h"
+#include "game/levels/GameScenePushBox.h"
 #include "game/levels/GameSceneTreatment.h"
 #include "game/levels/GameSceneTthermometer.h"
 #include "game/levels/GameSceneWhere.h"
@@ -56,7 +57,7 @@ const LevelEntry kLevels[] = {
     {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
     {20, "GameScenePhoneOnTheDesk", &makeLevel<GameScenePhoneOnTheDesk>, "phone_on_the_desk_cover.png"},
     {21, "GameSceneHurdleRace", &makeLevel<GameSceneHurdleRace>, "hurdle_race_cover.png"},
-    {22, "GameScenePushBox", &makeLevel<GameSceneTemplate>, "push_box_cover.png"},
+    {22, "GameScenePushBox", &makeLevel<GameScenePushBox>, "push_box_cover.png"},
     {23, "GameSceneTthermometer", &makeLevel<GameSceneTthermometer>, "t_thermometer_cover.png"},
     {24, "GameSceneSnake", &makeLevel<GameSceneTemplate>, "snake_cover.png"},
     {25, "Level_4", &makeLevel<GameSceneTemplate>, "conver_rectangle.png"},
