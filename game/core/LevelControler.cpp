@@ -15,6 +15,7 @@
 #include "game/levels/GameScenePhoneOnTheDesk.h"
 #include "game/levels/GameScenePressMan.h"
 #include "game/levels/GameScenePushBox.h"
+#include "game/levels/GameSceneSnake.h"
 #include "game/levels/GameSceneTreatment.h"
 #include "game/levels/GameSceneTthermometer.h"
 #include "game/levels/GameSceneWhere.h"
@@ -59,7 +60,7 @@ const LevelEntry kLevels[] = {
     {21, "GameSceneHurdleRace", &makeLevel<GameSceneHurdleRace>, "hurdle_race_cover.png"},
     {22, "GameScenePushBox", &makeLevel<GameScenePushBox>, "push_box_cover.png"},
     {23, "GameSceneTthermometer", &makeLevel<GameSceneTthermometer>, "t_thermometer_cover.png"},
-    {24, "GameSceneSnake", &makeLevel<GameSceneTemplate>, "snake_cover.png"},
+    {24, "GameSceneSnake", &makeLevel<GameSceneSnake>, "snake_cover.png"},
     {25, "Level_4", &makeLevel<GameSceneTemplate>, "conver_rectangle.png"},
     {26, "Level_20", &makeLevel<GameSceneTemplate>, "conver_watermelon.png"},
     {27, "Level_7", &makeLevel<GameSceneTemplate>, "conver_playing_cards.png"},
