@@ -57,10 +57,10 @@ void GameSceneCircuit::touchMoved(engine::Touch* touch) {
     isDecided_ = true;
     whiteCover_->stopAllActions();
     whiteCover_->setVisible(false);
-    if (lamp_) stopAndRun(lamp_, Utils::createFramesAnimate(0.6f, 0.3f, 1, "deng-01.png", "deng-02.png", "deng-03.png"));
+    if (lamp_)
+        stopAndRun(lamp_, Utils::createFramesAnimate(0.6f, 0.3f, 1, "deng-01.png", "deng-02.png", "deng-03.png"));
     if (engine::Sprite* spark = place("dian.png", barPiece_->getPosition(), 10, kSparkTag))
-        spark->runAction(
-            seq(engine::Blink::create(1.5, 5), delay(0.5), engine::call([this] { gameWinAnimation(); })));
+        spark->runAction(seq(engine::Blink::create(1.5, 5), delay(0.5), engine::call([this] { gameWinAnimation(); })));
     else
         gameWinAnimation();
 }

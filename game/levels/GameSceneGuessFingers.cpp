@@ -2,10 +2,10 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
-#include "engine/scene/Menu.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 #include "game/framework/GeneralBoom.h"
+#include "game/framework/Keypad.h"
 
 using engine::call;
 using engine::ScaleTo;
@@ -21,8 +21,8 @@ constexpr int kEffectTag = 5; // the fireworks of a right answer, or the alarm c
 constexpr const char* kSignFrames[10] = {"zero.png", "one.png", "two.png",   "three.png", "four.png",
                                          "five.png", "six.png", "seven.png", "eight.png", "nine.png"};
 constexpr const char* kKeyFrames[10][2] = {
-    {"zero_1.png", "zero_2.png"},   {"one_1.png", "one_2.png"},   {"two_1.png", "two_2.png"},
-    {"three_1.png", "three_2.png"}, {"four_1.png", "four_2.png"}, {"five_1.png", "five_2.png"},
+    {"zero_1.png", "zero_2.png"},   {"one_1.png", "one_2.png"},     {"two_1.png", "two_2.png"},
+    {"three_1.png", "three_2.png"}, {"four_1.png", "four_2.png"},   {"five_1.png", "five_2.png"},
     {"six_1.png", "six_2.png"},     {"seven_1.png", "seven_2.png"}, {"eight_1.png", "eight_2.png"},
     {"nine_1.png", "nine_2.png"},
 };
@@ -65,22 +65,14 @@ void GameSceneGuessFingers::initScene() {
     handSprite_->runAction(
         seq(engine::repeat(pulse, 3), ScaleTo::create(0.3, 1.0f), call([this] { fingersAnimation(); })));
 
-    turnLabel_ = engine::Label::create(strFormat("%d", kTurns), "fzktjt.ttf", 45);
-    turnLabel_->setColor(engine::Color3B::black());
-    turnLabel_->setPosition(C + Vec2{315, 195});
-    addChild(turnLabel_, 2, 2);
+    turnLabel_ = keypad::addDisplay(this, strFormat("%d", kTurns), C + Vec2{315, 195});
 
-    // Two columns, five rows, in window coordinates: 0 and 1 on top, 8 and 9 at the bottom.
-    engine::Menu* keys = engine::Menu::create();
-    keys->setPosition({0, 0});
-    for (int k = 0; k < 10; ++k) {
-        auto* key = engine::MenuItemImage::createWithFrameNames(
-            kKeyFrames[k][0], kKeyFrames[k][1], [this](engine::Ref* sender) { callNumberKeyboard(sender); });
-        if (!key) continue;
-        key->setPosition(C + Vec2{225.0f + 127 * (k % 2), 109.0f - 68 * (k / 2)});
-        keys->addChild(key, 0, k);
-    }
-    addChild(keys, 1, 1);
+    // Two columns, five rows: 0 and 1 on top, 8 and 9 at the bottom.
+    engine::Menu* keys = keypad::addKeys(this);
+    for (int k = 0; k < 10; ++k)
+        keypad::addKey(keys, kKeyFrames[k][0], kKeyFrames[k][1],
+                       C + Vec2{225.0f + 127 * (k % 2), 109.0f - 68 * (k / 2)}, k,
+                       [this](engine::Ref* sender) { callNumberKeyboard(sender); });
 }
 
 void GameSceneGuessFingers::fingersAnimation() {

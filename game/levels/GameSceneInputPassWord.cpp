@@ -4,6 +4,7 @@
 #include "engine/scene/Menu.h"
 #include "game/core/VoiceUtil.h"
 #include "game/framework/GeneralBoom.h"
+#include "game/framework/Keypad.h"
 
 using engine::Vec2;
 
@@ -58,32 +59,21 @@ void GameSceneInputPassWord::initScene() {
     if (!(hintNote_ = place(noteFrame.c_str(), C + Vec2{-282, -120}))) return;
     hintNote_->setVisible(false);
 
-    answerLabel_ = engine::Label::create("", "fzktjt.ttf", 45);
-    answerLabel_->setColor(engine::Color3B::black());
-    answerLabel_->setPosition(C + Vec2{328, 101});
-    addChild(answerLabel_, 2, 2);
+    answerLabel_ = keypad::addDisplay(this, "", C + Vec2{328, 101});
 
-    // The keys and the face are placed in window coordinates: the menu sits at the origin.
-    engine::Menu* menu = engine::Menu::create();
-    menu->setPosition({0, 0});
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            const Key& key = kKeys[r][c];
-            auto* item = engine::MenuItemImage::createWithFrameNames(
-                key.normal, key.pressed, [this](engine::Ref* sender) { callNumberKeyboard(sender); });
-            if (!item) continue;
-            item->setPosition(C + Vec2{262.0f + 64 * c, 43.0f - 60 * r});
-            menu->addChild(item, 0, key.tag);
-        }
-    }
+    engine::Menu* keys = keypad::addKeys(this);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            keypad::addKey(keys, kKeys[r][c].normal, kKeys[r][c].pressed, C + Vec2{262.0f + 64 * c, 43.0f - 60 * r},
+                           kKeys[r][c].tag, [this](engine::Ref* sender) { callNumberKeyboard(sender); });
+    // The face beside the keypad: a smirk and a laugh, the same picture when pressed.
     auto* smile = engine::MenuItemImage::createWithFrameNames("expression_01.png", "expression_01.png", nullptr);
     auto* laugh = engine::MenuItemImage::createWithFrameNames("expression_02.png", "expression_02.png", nullptr);
     if (smile && laugh) {
         auto* face = engine::MenuItemToggle::create([this](engine::Ref* sender) { callNull(sender); }, {smile, laugh});
         face->setPosition(C + Vec2{39, -5});
-        menu->addChild(face);
+        keys->addChild(face);
     }
-    addChild(menu, 1, 1);
 }
 
 void GameSceneInputPassWord::callNumberKeyboard(engine::Ref* sender) {

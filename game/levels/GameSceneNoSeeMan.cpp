@@ -59,7 +59,8 @@ bool GameSceneNoSeeMan::touchBegan(engine::Touch* touch) {
         setIsTouchAvailable(false);
         gun_->setUserData(kHeld);
         bullet_->setVisible(true);
-        stopAndRun(bullet_, seq(engine::MoveTo::create(0.3, centre() + Vec2{97, -26}), call([this] { shootButtle(); })));
+        stopAndRun(bullet_,
+                   seq(engine::MoveTo::create(0.3, centre() + Vec2{97, -26}), call([this] { shootButtle(); })));
         return true;
     }
     if (!pickUp(touch, cloth_)) pickUp(touch, man_);
@@ -123,8 +124,8 @@ void GameSceneNoSeeMan::shootButtle() {
     man_->stopAllActions();
     // No text key: the lost dialog says nothing of its own.
     if (!isDecided_)
-        man_->runAction(seq(Utils::createFramesAnimate(0.2f, 0.2f, 3, "qiangbibiaoq.png", "nbiaoqing.png",
-                                                       "qiangbibiaoq.png"),
-                            delay(0.5), callGameOver(nullptr)));
+        man_->runAction(
+            seq(Utils::createFramesAnimate(0.2f, 0.2f, 3, "qiangbibiaoq.png", "nbiaoqing.png", "qiangbibiaoq.png"),
+                delay(0.5), callGameOver(nullptr)));
     isDecided_ = true;
 }

@@ -101,7 +101,7 @@ TEST_F(LevelsNineToTwelve, CircuitGapIsNineByEightEdgesIncluded) {
         float dx, dy; // the wire's centre, from C
         bool closes;
     } cases[] = {
-        {-56, -183, true}, {-47, -183, true}, {-56, -175, true}, {-47, -175, true}, {-51.5f, -179, true},
+        {-56, -183, true},  {-47, -183, true},  {-56, -175, true},  {-47, -175, true},  {-51.5f, -179, true},
         {-57, -179, false}, {-46, -179, false}, {-51, -184, false}, {-51, -174, false},
     };
     for (const Case& c : cases) {
