@@ -1,6 +1,7 @@
 #include "game/levels/GameSceneCircuit.h"
 
 #include "engine/actions/Actions.h"
+#include "game/core/GameConfig.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 
@@ -45,8 +46,9 @@ void GameSceneCircuit::initScene() {
 }
 
 void GameSceneCircuit::touchMoved(engine::Touch* touch) {
-    // The finger must stay on the wire: a swipe that leaves its box lets go of it.
-    if (isDecided_ || !checkTouch(touch, barPiece_)) return;
+    // The finger must stay on the wire: a swipe that leaves its box lets go of
+    // it. Under the pause menu a finger put down before it moves nothing.
+    if (isDecided_ || GameConfig::shareConfig()->getIsPause() || !checkTouch(touch, barPiece_)) return;
     barPiece_->setPosition(barPiece_->getPosition() + touch->delta());
 
     const engine::Size W = winSize();

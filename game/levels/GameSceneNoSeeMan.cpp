@@ -1,6 +1,7 @@
 #include "game/levels/GameSceneNoSeeMan.h"
 
 #include "engine/actions/Actions.h"
+#include "game/core/GameConfig.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 
@@ -69,20 +70,27 @@ bool GameSceneNoSeeMan::touchBegan(engine::Touch* touch) {
 
 void GameSceneNoSeeMan::touchMoved(engine::Touch* touch) {
     if (!cloth_) return;
-    if (checkTouch(touch, cloth_)) dragBy(cloth_, touch);
+    // Under the pause menu a finger put down before it may only let go of
+    // the man: it drags nothing and takes hold of nothing.
+    const bool paused = GameConfig::shareConfig()->getIsPause();
+    if (!paused && checkTouch(touch, cloth_)) dragBy(cloth_, touch);
     // Sliding off the man lets him go and starts the count again; sliding
     // onto him (even while dragging the cloth) takes hold of him.
     if (!checkTouch(touch, man_)) {
         putDown(man_);
         holdFrames_ = 0;
-    } else {
+    } else if (!paused) {
         pickUp(touch, man_);
     }
 }
 
 void GameSceneNoSeeMan::touchEnded(engine::Touch* touch) {
-    if (!GameScene::touchBegan(touch) || !cloth_) return;
+    if (!cloth_) return;
+    // A lifted finger always lets go of the man, also under the pause menu:
+    // otherwise the count would go on after the menu closes, with no finger.
     holdFrames_ = 0;
+    putDown(man_);
+    if (!GameScene::touchBegan(touch)) return;
     // Pulled away from the lower left, the cloth springs back towards the
     // middle of the picture (and off the bomb: the bomb goes off once it is clear).
     if (cloth_->getPosition().length() - clothHome_.length() >= 10) {
@@ -90,7 +98,6 @@ void GameSceneNoSeeMan::touchEnded(engine::Touch* touch) {
         stopAndRun(cloth_, engine::JumpTo::create(1.0, centre() - Vec2{0.5f * size.width, 0}, 0.5 * size.height, 4));
     }
     // The cloth keeps its mark: once grabbed it counts as held for good.
-    putDown(man_);
 }
 
 void GameSceneNoSeeMan::update(float) {
