@@ -6,12 +6,16 @@
 #include "game/framework/GameSceneTemplate.h"
 
 #include "game/levels/GameSceneBalloon.h"
+#include "game/levels/GameSceneCircuit.h"
 #include "game/levels/GameSceneEightDifferent.h"
 #include "game/levels/GameSceneElevator.h"
 #include "game/levels/GameSceneEveryInBox.h"
 #include "game/levels/GameSceneFTo.h"
+#include "game/levels/GameSceneGuessFingers.h"
 #include "game/levels/GameSceneHurdleRace.h"
+#include "game/levels/GameSceneInputPassWord.h"
 #include "game/levels/GameSceneMathProblems.h"
+#include "game/levels/GameSceneNoSeeMan.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
 #include "game/levels/GameScenePressMan.h"
 #include "game/levels/GameScenePushBox.h"
@@ -45,10 +49,10 @@ const LevelEntry kLevels[] = {
     {6, "GameSceneDistant", &makeLevel<GameSceneTemplate>, "distant_cover.png"},
     {7, "GameSceneCount", &makeLevel<GameSceneTemplate>, "count_cover.png"},
     {8, "GameSceneTwoCake", &makeLevel<GameSceneTemplate>, "two_cake_cover.png"},
-    {9, "GameSceneInputPassWord", &makeLevel<GameSceneTemplate>, "input_pass_word_cover.png"},
-    {10, "GameSceneCircuit", &makeLevel<GameSceneTemplate>, "circuit_cover.png"},
-    {11, "GameSceneNoSeeMan", &makeLevel<GameSceneTemplate>, "no_see_man_cover.png"},
-    {12, "GameSceneGuessFingers", &makeLevel<GameSceneTemplate>, "fingers_cover.png"},
+    {9, "GameSceneInputPassWord", &makeLevel<GameSceneInputPassWord>, "input_pass_word_cover.png"},
+    {10, "GameSceneCircuit", &makeLevel<GameSceneCircuit>, "circuit_cover.png"},
+    {11, "GameSceneNoSeeMan", &makeLevel<GameSceneNoSeeMan>, "no_see_man_cover.png"},
+    {12, "GameSceneGuessFingers", &makeLevel<GameSceneGuessFingers>, "fingers_cover.png"},
     {13, "GameSceneEveryInBox", &makeLevel<GameSceneEveryInBox>, "every_in_box_cover.png"},
     {14, "GameSceneElevator", &makeLevel<GameSceneElevator>, "elevator_cover.png"},
     {15, "GameSceneBalloon", &makeLevel<GameSceneBalloon>, "balloon_cover.png"},

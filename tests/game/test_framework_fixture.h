@@ -38,7 +38,9 @@ inline void addManifestFrames(std::initializer_list<const char*> manifests) {
             std::istringstream fields(line);
             std::string name;
             float w = 0, h = 0;
-            if (!(fields >> name >> w >> h)) continue;
+            // A name with spaces is quoted: "Alarm Clock_01.png" 120 120.
+            if (line[0] == '"' ? !std::getline(fields.ignore(1), name, '"') : !(fields >> name)) continue;
+            if (!(fields >> w >> h)) continue;
             engine::SpriteFrameCache::instance().addFrame(
                 name, engine::SpriteFrame::create(-1, engine::Rect(0, 0, w, h), false, {}, engine::Size(w, h)));
         }
