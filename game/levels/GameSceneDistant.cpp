@@ -23,8 +23,8 @@ constexpr int kPersonTag = 4;  // the answer, the last picture of the row
 constexpr int kLineTag = 10;
 constexpr float kRowStop = 250; // the row is pushed no further once its x reaches this
 
-// The row, left to right as the tags run right to left; offsets from the
-// window centre while the row is at its start. The person starts off screen.
+// The row by tag (tag 0 on the right); offsets from the window centre while
+// the row is at its start. The person starts off screen on the left.
 struct RowPicture {
     const char* frame;
     Vec2 offset;
