@@ -7,6 +7,7 @@
 
 #include "game/levels/GameSceneBalloon.h"
 #include "game/levels/GameSceneCircuit.h"
+#include "game/levels/GameSceneCount.h"
 #include "game/levels/GameSceneDistant.h"
 #include "game/levels/GameSceneEightDifferent.h"
 #include "game/levels/GameSceneElevator.h"
@@ -48,7 +49,7 @@ const LevelEntry kLevels[] = {
     {4, "GameSceneTreatment", &makeLevel<GameSceneTreatment>, "treatment_cover.png"},
     {5, "GameSceneMathProblems", &makeLevel<GameSceneMathProblems>, "math_problems_cover.png"},
     {6, "GameSceneDistant", &makeLevel<GameSceneDistant>, "distant_cover.png"},
-    {7, "GameSceneCount", &makeLevel<GameSceneTemplate>, "count_cover.png"},
+    {7, "GameSceneCount", &makeLevel<GameSceneCount>, "count_cover.png"},
     {8, "GameSceneTwoCake", &makeLevel<GameSceneTemplate>, "two_cake_cover.png"},
     {9, "GameSceneInputPassWord", &makeLevel<GameSceneInputPassWord>, "input_pass_word_cover.png"},
     {10, "GameSceneCircuit", &makeLevel<GameSceneCircuit>, "circuit_cover.png"},
