@@ -24,6 +24,7 @@
 #include "game/levels/GameSceneSnake.h"
 #include "game/levels/GameSceneTreatment.h"
 #include "game/levels/GameSceneTthermometer.h"
+#include "game/levels/GameSceneTwoCake.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
 
@@ -50,7 +51,7 @@ const LevelEntry kLevels[] = {
     {5, "GameSceneMathProblems", &makeLevel<GameSceneMathProblems>, "math_problems_cover.png"},
     {6, "GameSceneDistant", &makeLevel<GameSceneDistant>, "distant_cover.png"},
     {7, "GameSceneCount", &makeLevel<GameSceneCount>, "count_cover.png"},
-    {8, "GameSceneTwoCake", &makeLevel<GameSceneTemplate>, "two_cake_cover.png"},
+    {8, "GameSceneTwoCake", &makeLevel<GameSceneTwoCake>, "two_cake_cover.png"},
     {9, "GameSceneInputPassWord", &makeLevel<GameSceneInputPassWord>, "input_pass_word_cover.png"},
     {10, "GameSceneCircuit", &makeLevel<GameSceneCircuit>, "circuit_cover.png"},
     {11, "GameSceneNoSeeMan", &makeLevel<GameSceneNoSeeMan>, "no_see_man_cover.png"},
