@@ -40,8 +40,8 @@ constexpr HeadStart kHeads[10] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}
 // Each head wears a colour of its own over the white faces, so that two heads
 // showing the same face are still two different heads once dragged apart.
 constexpr engine::Color3B kHeadColours[11] = {
-    {255, 213, 79},  {240, 128, 128}, {129, 199, 132}, {100, 181, 246}, {255, 167, 38},  {186, 140, 220},
-    {77, 208, 225},  {244, 143, 177}, {205, 220, 57},  {255, 138, 101}, {176, 190, 197},
+    {255, 213, 79}, {240, 128, 128}, {129, 199, 132}, {100, 181, 246}, {255, 167, 38},  {186, 140, 220},
+    {77, 208, 225}, {244, 143, 177}, {205, 220, 57},  {255, 138, 101}, {176, 190, 197},
 };
 
 // Face k is the frame "manhead0k.png".
