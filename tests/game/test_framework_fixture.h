@@ -6,6 +6,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/Audio.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
@@ -15,6 +16,7 @@
 #include "game/framework/GameScene.h"
 #include "test_shell_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -91,6 +93,14 @@ protected:
     void up(std::intptr_t id, engine::Vec2 at) { touch(engine::TouchPhase::Ended, id, at); }
     void cancel(std::intptr_t id, engine::Vec2 at) { touch(engine::TouchPhase::Cancelled, id, at); }
     void move(std::intptr_t id, engine::Vec2 at) { touch(engine::TouchPhase::Moved, id, at); }
+
+    // Effects that really played (not muted away) since the last clearEvents().
+    int audible(const std::string& file) const {
+        const auto& events = audio->events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const engine::AudioEvent& e) {
+            return e.op == "playEffect" && e.file == file && e.applied;
+        }));
+    }
 
     // Visible label texts of the running scene.
     static std::vector<std::string> texts(engine::Node* node = nullptr) {

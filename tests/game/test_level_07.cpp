@@ -35,11 +35,6 @@ protected:
             if (auto* label = dynamic_cast<engine::Label*>(child)) return label->getString();
         return "(no counter)";
     }
-    bool played(const std::string& file) const {
-        for (const engine::AudioEvent& e : audio->events())
-            if (e.op == "playEffect" && e.file == file && e.applied) return true;
-        return false;
-    }
     void press(Vec2 offset, int times = 1) {
         for (int i = 0; i < times; ++i) {
             tap(centre() + offset);
@@ -113,11 +108,11 @@ TEST_F(CountTest, ConfirmJudgesATouchThatBeganAndEndsOnIt) {
     frames(90);
     EXPECT_TRUE(level()->getIsTouchAvailable());
     EXPECT_FALSE(level()->getIsGameOver());
-    EXPECT_FALSE(played("count_lose.mp3"));
+    EXPECT_EQ(audible("count_lose.mp3"), 0);
 
     press(kConfirm);
     EXPECT_FALSE(level()->getIsTouchAvailable());
-    EXPECT_TRUE(played("count_lose.mp3"));
+    EXPECT_EQ(audible("count_lose.mp3"), 1);
     frames(60);
     EXPECT_TRUE(level()->getIsGameOver());
     EXPECT_EQ(level()->getPGameWin(), nullptr);

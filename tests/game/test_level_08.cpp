@@ -56,11 +56,6 @@ protected:
         for (int id : ids) fingers_.erase(id);
     }
 
-    int plays(const std::string& file) const {
-        int n = 0;
-        for (const engine::AudioEvent& e : audio->events()) n += e.op == "playEffect" && e.file == file && e.applied;
-        return n;
-    }
     // The sprite of the level's batch drawn with `frame` right now.
     static engine::Sprite* showing(const char* frame) {
         engine::SpriteFrame* f = engine::SpriteFrameCache::instance().findFrame(frame);
@@ -118,7 +113,7 @@ TEST_F(TwoCakeTest, TheMiddleBelongsToTheBoyAndTheBigCakeMayCrossByHalfItsWidth)
         up({0});
         EXPECT_EQ(item->getPosition(), centre() + c.endsAt);
         EXPECT_EQ(item->getUserData(), 1);
-        EXPECT_EQ(plays("twocakes_cry.mp3"), c.cries ? 1 : 0);
+        EXPECT_EQ(audible("twocakes_cry.mp3"), c.cries ? 1 : 0);
         frames(4 * 60 + 2);
         EXPECT_EQ(lostDialogs(), c.cries ? 1 : 0);
     }
@@ -142,14 +137,14 @@ TEST_F(TwoCakeTest, TwoFingersSplitTheCakeOnlyWhenEachMovesFiftySideways) {
         down({{0, a}, {1, b}});
         move({{0, a + c.first * 0.5f}, {1, b + c.second * 0.5f}});
         move({{0, a + c.first}, {1, b + c.second}});
-        EXPECT_EQ(plays("twocakes_splite.mp3"), c.splits ? 1 : 0);
+        EXPECT_EQ(audible("twocakes_splite.mp3"), c.splits ? 1 : 0);
         // Two fingers on the cake hold it still.
         ASSERT_NE(showing("bigcake_one.png"), nullptr);
         EXPECT_EQ(showing("bigcake_one.png")->getPosition(), centre() + kBigCake);
         up({0, 1});
         frames(3 * 60);
         EXPECT_EQ(level()->getPGameWin() != nullptr, c.splits);
-        EXPECT_EQ(plays("twocakes_cry.mp3"), 0);
+        EXPECT_EQ(audible("twocakes_cry.mp3"), 0);
     }
 }
 
@@ -158,9 +153,9 @@ TEST_F(TwoCakeTest, TwoFingersSplitTheCakeOnlyWhenEachMovesFiftySideways) {
 TEST_F(TwoCakeTest, AThirdFingerOnTheCakeIsIgnored) {
     down({{0, kBigCake + Vec2{-60, 0}}, {1, kBigCake}, {2, kBigCake + Vec2{60, 0}}});
     move({{0, kBigCake + Vec2{-160, 0}}, {2, kBigCake + Vec2{160, 0}}});
-    EXPECT_EQ(plays("twocakes_splite.mp3"), 0);
+    EXPECT_EQ(audible("twocakes_splite.mp3"), 0);
     move({{1, kBigCake + Vec2{60, 0}}});
-    EXPECT_EQ(plays("twocakes_splite.mp3"), 1);
+    EXPECT_EQ(audible("twocakes_splite.mp3"), 1);
 }
 
 // Lifting one finger drops every held item, even with another finger still
@@ -180,7 +175,7 @@ TEST_F(TwoCakeTest, OneReleaseDropsEveryHeldItemAndLosesOnce) {
     EXPECT_EQ(bigCake->getPosition(), centre() + Vec2(280, -112));
     EXPECT_EQ(smallCake->getUserData(), 1);
     EXPECT_EQ(bigCake->getUserData(), 1);
-    EXPECT_EQ(plays("twocakes_cry.mp3"), 2);
+    EXPECT_EQ(audible("twocakes_cry.mp3"), 2);
     frames(1);
     EXPECT_NE(showing("girl_cryone.png"), nullptr);
     EXPECT_NE(showing("boy_cry_one.png"), nullptr);

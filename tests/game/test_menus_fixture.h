@@ -58,14 +58,6 @@ protected:
         return s && !s->children().empty() ? s->children().front()->className() : "";
     }
 
-    // Effects that really played (not muted away) since the last clearEvents().
-    int audible(const std::string& file) const {
-        const auto& events = audio->events();
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const engine::AudioEvent& e) {
-            return e.op == "playEffect" && e.file == file && e.applied;
-        }));
-    }
-
     // JSON requests the host received, in order.
     std::vector<std::string> requests() const {
         std::vector<std::string> out;
