@@ -5,6 +5,7 @@
 
 #include "engine/resources/FileUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -158,10 +159,42 @@ int runReplay(const DesktopOptions& options) {
     return status;
 }
 
+// True when `path` is `dir` or lies inside it, both made absolute and with
+// links resolved as far as they exist.
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    std::filesystem::path d = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    if (d.empty()) return false;
+    auto [dirEnd, pathAt] = std::mismatch(d.begin(), d.end(), p.begin(), p.end());
+    // A trailing slash leaves an empty last component on the folder.
+    return dirEnd == d.end() || (std::next(dirEnd) == d.end() && dirEnd->empty());
+}
+
+// The trace file is opened (and emptied) before the replay is read, so a
+// trace that names the replay or a file of a saved game would destroy it.
+std::optional<std::string> traceClash(const DesktopOptions& options) {
+    if (options.tracePath.empty()) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::equivalent(options.tracePath, options.replayPath, ec) ||
+        isInside(options.tracePath, options.replayPath))
+        return "--trace \"" + options.tracePath + "\" names the replay itself";
+    for (const std::string& dir : {options.dataDir, engine::FileUtils::defaultWritablePath()}) {
+        if (!dir.empty() && isInside(options.tracePath, dir))
+            return "--trace \"" + options.tracePath + "\" lies in the data folder \"" + dir +
+                   "\", beside the saved game; write the trace elsewhere";
+    }
+    return std::nullopt;
+}
+
 // A replay presets and writes the store, so by default it plays in a folder
 // of its own: the player's saved game is neither read nor overwritten, and
 // the trace does not depend on what an earlier run left behind.
 int runHeadless(DesktopOptions options) {
+    if (auto clash = traceClash(options)) {
+        std::cerr << "trickbox: " << *clash << "\n";
+        return kUsageError;
+    }
     if (!options.dataDir.empty()) return runReplay(options);
     char name[] = "/tmp/trickbox-replay-XXXXXX";
     if (!mkdtemp(name)) {
