@@ -1,9 +1,10 @@
 // Small helpers every scene uses: localized texts, string splitting, hit-test
 // rectangles and frame animations.
 //
-// Texts. getString(section, key) reads the dictionary "zh_Language.plist" on
-// every call (a scene asks a few times, never per frame) and returns a copy
-// of the text. A missing dictionary, section or key, or an entry that is not
+// Texts. getString(section, key) looks the text up in the dictionary
+// "zh_Language.plist", parsed once and kept while the file the search paths
+// find stays the same (path, size, modification time); it returns a copy of
+// the text. A missing dictionary, section or key, or an entry that is not
 // a string, gives the empty text and one log line naming what is missing, so
 // a player never sees a raw key and a developer finds the gap in the log.
 //

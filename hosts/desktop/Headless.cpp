@@ -844,6 +844,10 @@ int runFile(const std::string& path, RunOptions options, std::ostream& trace, st
         errors << path << ": there is no replay file of that name\n";
         return kExitReplayError;
     }
+    if (std::filesystem::file_size(path, ec) > replay::kMaxReplayBytes) {
+        errors << path << ": the replay is larger than " << replay::kMaxReplayBytes << " bytes\n";
+        return kExitReplayError;
+    }
     std::optional<std::string> text = engine::FileUtils::readPath(path);
     if (!text) {
         errors << path << ": cannot read the replay file\n";
