@@ -53,7 +53,12 @@ std::string Utils::getString(const std::string& section, const std::string& key)
         engine::log("text %s,%s: the dictionary %s could not be read", section.c_str(), key.c_str(), kDictionaryFile);
         return {};
     }
-    const engine::PlistValue* sectionValue = dictionary->get(section);
+    return getStringIn(*dictionary, section, key);
+}
+
+std::string Utils::getStringIn(const engine::PlistValue& dictionary, const std::string& section,
+                               const std::string& key) {
+    const engine::PlistValue* sectionValue = dictionary.get(section);
     if (!sectionValue || !sectionValue->isDict()) {
         engine::log("text %s,%s: %s has no section %s", section.c_str(), key.c_str(), kDictionaryFile,
                     section.c_str());

@@ -25,6 +25,7 @@ namespace engine {
 class Action;
 class Animate;
 class Node;
+class PlistValue;
 class Sprite;
 } // namespace engine
 
@@ -33,6 +34,9 @@ public:
     static constexpr const char* kDictionaryFile = "zh_Language.plist";
 
     static std::string getString(const std::string& section, const std::string& key);
+    // The same lookup in a dictionary already parsed.
+    static std::string getStringIn(const engine::PlistValue& dictionary, const std::string& section,
+                                   const std::string& key);
     // A text key "Section,key": split at the first comma and looked up. A key
     // without a comma (or with an empty half) is logged and gives "".
     static std::string getTextByKey(const std::string& textKey);
