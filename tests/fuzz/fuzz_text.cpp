@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         (void)Utils::getStringIn(*dictionary, section, text.substr(0, 16));
     }
-    (void)Utils::getStringIn(*dictionary, text.substr(0, 8), text.substr(8, 8));
+    (void)Utils::getStringIn(*dictionary, text.substr(0, 8), text.size() > 8 ? text.substr(8, 8) : std::string());
     return 0;
 }
