@@ -1,6 +1,7 @@
 #include "hosts/desktop/Monkey.h"
 
 #include "hosts/desktop/HeadlessGame.h"
+#include "hosts/desktop/SavedPlatform.h"
 
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
@@ -127,15 +128,7 @@ private:
     engine::VirtualClock* clock_ = nullptr;
     CheckedStore* store_ = nullptr;
     engine::TtfMeasuringBackend backend_;
-    std::unique_ptr<engine::Clock> previousClock_;
-    std::unique_ptr<engine::AudioEngine> previousAudio_;
-    std::unique_ptr<engine::NativeCalls> previousCalls_;
-    std::unique_ptr<engine::KeyValueStore> previousStore_;
-    std::unique_ptr<engine::Device> previousDevice_;
-    engine::RenderBackend* previousBackend_ = nullptr;
-    std::vector<std::string> previousSearchPaths_;
-    engine::LogSink previousLog_;
-    engine::MessageBoxSink previousMessageBox_;
+    headless::SavedPlatform saved_;
     bool launched_ = false;
 
     std::vector<std::string> callbacks_;
@@ -160,16 +153,15 @@ private:
 // --- the process around the game --------------------------------------------
 
 void Monkey::install() {
-    previousBackend_ = engine::Director::instance().renderBackend();
-    previousSearchPaths_ = engine::FileUtils::instance().searchPaths();
-    previousLog_ = engine::setLogSink([](std::string_view) {});
-    previousMessageBox_ = engine::setMessageBoxSink([](const std::string&, const std::string&) {});
+    saved_.begin();
+    saved_.replaceLog([](std::string_view) {});
+    saved_.replaceMessageBox([](const std::string&, const std::string&) {});
     auto clock = std::make_unique<engine::VirtualClock>();
     clock_ = clock.get();
-    previousClock_ = engine::platform::setClock(std::move(clock));
-    previousDevice_ = engine::platform::setDevice(std::make_unique<engine::VirtualDevice>(engine::Language::Chinese));
-    previousAudio_ = engine::platform::setAudio(std::make_unique<engine::RecordingAudioEngine>(false));
-    previousCalls_ = engine::platform::setNativeCalls(std::make_unique<engine::RecordingNativeCalls>());
+    saved_.replaceClock(std::move(clock));
+    saved_.replaceDevice(std::make_unique<engine::VirtualDevice>(engine::Language::Chinese));
+    saved_.replaceAudio(std::make_unique<engine::RecordingAudioEngine>(false));
+    saved_.replaceCalls(std::make_unique<engine::RecordingNativeCalls>());
     engine::FileUtils::instance().setWritablePath(options_.dataDir);
     engine::FontLibrary::instance().clear();
     callbacks_ = headless::hostCallbackNames();
@@ -177,15 +169,7 @@ void Monkey::install() {
 
 void Monkey::uninstall() {
     shutdownGame();
-    engine::Director::instance().setRenderBackend(previousBackend_);
-    engine::FileUtils::instance().setSearchPaths(previousSearchPaths_);
-    engine::platform::setNativeCalls(std::move(previousCalls_));
-    engine::platform::setAudio(std::move(previousAudio_));
-    if (previousStore_) engine::platform::setKeyValueStore(std::move(previousStore_));
-    engine::platform::setDevice(std::move(previousDevice_));
-    engine::platform::setClock(std::move(previousClock_));
-    engine::setMessageBoxSink(std::move(previousMessageBox_));
-    engine::setLogSink(std::move(previousLog_));
+    saved_.restore();
 }
 
 // A new process on the store the last one left: the store is read from its
@@ -194,8 +178,7 @@ void Monkey::launch() {
     shutdownGame();
     auto store = std::make_unique<CheckedStore>(engine::FileUtils::instance().writablePath() + kStoreFile);
     store_ = store.get();
-    auto old = engine::platform::setKeyValueStore(std::move(store));
-    if (!previousStore_) previousStore_ = std::move(old);
+    saved_.replaceStore(std::move(store));
     lastSaves_ = -1;
 
     engine::Director& director = engine::Director::instance();
