@@ -137,7 +137,8 @@ private:
     std::uint64_t totalEvents_ = 0;
     std::uint64_t totalFrames_ = 0;
     std::uint64_t sceneChanges_ = 0;
-    std::map<std::string, SceneStats> stats_;
+    std::map<std::string, SceneStats> stats_;    // by the scene that was running
+    std::vector<std::pair<std::string, SceneStats>> runs_; // by the scene each run started in
     std::vector<std::string> problems_;
     std::size_t problemCount_ = 0;
     std::string scene_ = "none"; // the scene the current run started in
@@ -234,12 +235,20 @@ int Monkey::run() {
     report_ << "monkey seed " << options_.seed << ": " << totalEvents_ << " events, " << totalFrames_ << " frames ("
             << static_cast<double>(totalFrames_) / 3600 << " game minutes), " << sceneChanges_ << " scene changes, "
             << seconds << " s of real time\n";
-    report_ << "game minutes per scene (frames, events):\n";
+    report_ << "game minutes per scene it was in (frames, events):\n";
     for (const auto& [name, s] : stats_) {
         std::snprintf(line, sizeof line, "  %-28s %8.2f min %9llu frames %7llu events\n", name.c_str(),
                       static_cast<double>(s.frames) / 3600, static_cast<unsigned long long>(s.frames),
                       static_cast<unsigned long long>(s.events));
         report_ << line;
+    }
+    if (runs_.size() > 1) {
+        report_ << "per run, by the scene it started in (game minutes, events):\n";
+        for (const auto& [name, s] : runs_) {
+            std::snprintf(line, sizeof line, "  %-12s %7.2f min %7llu events\n", name.c_str(),
+                          static_cast<double>(s.frames) / 3600, static_cast<unsigned long long>(s.events));
+            report_ << line;
+        }
     }
     for (const std::string& p : problems_) report_ << p;
     if (problemCount_ > problems_.size())
@@ -251,6 +260,7 @@ int Monkey::run() {
 
 void Monkey::playScene(const headless::SceneTarget* target, std::uint64_t frames) {
     scene_ = target ? target->name : "launch";
+    runs_.push_back({scene_, {}});
     // Each scene's run is its own, whatever ran before it.
     random_.seed(static_cast<std::uint64_t>(options_.seed) * 1000003u + (target ? target->tag * 31u + 7u : 0u) +
                  (target ? static_cast<unsigned>(target->target) : 0u));
@@ -279,6 +289,7 @@ void Monkey::step() {
     ++eventNo_;
     ++totalEvents_;
     ++stats_[sceneName()].events;
+    ++runs_.back().second.events;
     int roll = uniform(0, 99);
     if ((roll -= 32) < 0) return tap();
     if ((roll -= 14) < 0) return drag();
@@ -307,6 +318,7 @@ void Monkey::frame() {
     clock_->advance(kFrame);
     ++totalFrames_;
     ++stats_[sceneName()].frames;
+    if (!runs_.empty()) ++runs_.back().second.frames;
     headless::drawFrame();
     observe();
 }
