@@ -1,6 +1,7 @@
 #include "engine/core/View.h"
 
 #include "engine/core/Director.h"
+#include "engine/platform/Log.h"
 
 #include <cmath>
 #include <vector>
@@ -25,24 +26,31 @@ void View::setDesignResolution(float width, float height, ResolutionPolicy polic
 
 void View::recompute() {
     scale_ = design_.height > 0 && frame_.height > 0 ? frame_.height / design_.height : 1.0f;
+    scaleX_ = scale_;
+    const float maxWidth = kMaxAspect * design_.height;
+    if (policy_ == ResolutionPolicy::FixedHeight && maxWidth > 0 && frame_.width / scale_ > maxWidth) {
+        scaleX_ = frame_.width / maxWidth;
+        log("view: a %g x %g surface is wider than %g:1; the game shows %g x %g points across it", frame_.width,
+            frame_.height, kMaxAspect, maxWidth, design_.height);
+    }
 }
 
 Size View::visibleSize() const {
     if (policy_ == ResolutionPolicy::ExactFit) return design_;
     // The width follows the aspect ratio; rounding keeps 1340 × 640 exact at
     // the design aspect.
-    float w = frame_.width / scale_;
+    float w = frame_.width / scaleX_;
     float rounded = std::round(w);
     return {std::fabs(w - rounded) < 1e-3f ? rounded : w, design_.height};
 }
 
 Vec2 View::viewToDesign(Vec2 pixel) const {
-    float sx = policy_ == ResolutionPolicy::ExactFit ? frame_.width / design_.width : scale_;
+    float sx = policy_ == ResolutionPolicy::ExactFit ? frame_.width / design_.width : scaleX_;
     return {pixel.x / sx, (frame_.height - pixel.y) / scale_};
 }
 
 Vec2 View::designToView(Vec2 point) const {
-    float sx = policy_ == ResolutionPolicy::ExactFit ? frame_.width / design_.width : scale_;
+    float sx = policy_ == ResolutionPolicy::ExactFit ? frame_.width / design_.width : scaleX_;
     return {point.x * sx, frame_.height - point.y * scale_};
 }
 

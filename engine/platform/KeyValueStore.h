@@ -18,20 +18,38 @@
 // FileKeyValueStore keeps its file in this line format (UTF-8, '\n' ends
 // every line, entries sorted by key):
 //
-//     trickbox-store 1
-//     bool key_b_effect false
-//     int key_score 300
+//     trickbox-store 2
+//     bool key_b_effect false 9B571A74
+//     int key_score 300 958C9318
 //     end 2
 //
 // A key is written with every byte outside '!'..'~' and every '%' as %XX
 // (two upper-case hex digits), so keys with spaces, line breaks or Chinese
-// text stay on their line. The "end" line counts the entries, so a file cut
-// short anywhere is recognised. A flush writes a temporary file beside the
-// store, syncs it and renames it over the old one, so a crash leaves either
-// the old or the new file, never half of one. A file that does not read back
-// cleanly (bad syntax, cut short, binary junk, values out of range, over
-// kMaxFileBytes) is renamed to "<name>.damaged" with one log line, and the
-// store starts empty; nothing about a damaged file can crash it.
+// text stay on their line. Each entry line ends with the CRC-32 of the text
+// before it (8 upper-case hex digits), so a flipped bit anywhere in an entry
+// is found; the "end" line counts the entries, so a file cut short or missing
+// a line is found. Files of version 1 (the same lines without the checksum)
+// still load. A flush writes a temporary file beside the store, syncs it and
+// renames it over the old one, so a crash leaves either the old or the new
+// file, never half of one.
+//
+// Loading, and what happens to a file that is not right:
+//  - Stale temporaries of interrupted flushes ("<name>.tmp-XXXXXX") are
+//    removed.
+//  - A damaged file (bad syntax, cut short, a checksum that does not match,
+//    binary junk, over kMaxFileBytes) is renamed to a name of its own,
+//    "<name>.damaged-N" with the lowest free N (up to kMaxDamagedCopies), so
+//    every damaged copy survives; every entry that still reads in full (a complete line that
+//    parses and whose checksum matches) is kept and written back at once.
+//    One log line says what was found, where the copy is and how many entries
+//    were kept.
+//  - A damaged file that cannot be renamed aside is never saved over: the
+//    store runs on in memory with what it recovered, says so, and every
+//    flush fails.
+//  - A file that exists but cannot be read (no permission, an I/O error) is
+//    not damage: nothing is moved or reset on disk; the store runs on, empty,
+//    in memory and never writes the file either.
+// Nothing about a file can crash the store.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +69,9 @@ public:
 
     bool getBool(const std::string& key, bool defaultValue = false) const;
     int getInt(const std::string& key, int defaultValue = 0) const;
+    // The stored int when it lies in [lo, hi]; any other stored value (only a
+    // damaged or foreign store holds one) gives the default, with a log line.
+    int getIntInRange(const std::string& key, int lo, int hi, int defaultValue) const;
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     bool has(const std::string& key) const;
@@ -111,21 +132,36 @@ private:
 class FileKeyValueStore : public KeyValueStore {
 public:
     static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+    // A store damaged this often keeps its copies and stops saving.
+    static constexpr int kMaxDamagedCopies = 100;
 
     // Loads `path` if it exists (a damaged file is set aside, see above).
     explicit FileKeyValueStore(std::string path);
     const std::string& path() const { return path_; }
 
+    // False when the file is not written to (it could not be read, or a
+    // damaged file could not be set aside): the store lives in memory only.
+    bool savesToFile() const { return savesToFile_; }
+
     static std::string encode(const Entries& entries);
-    // The entries of a file's text, or nullopt with `why` describing the first
-    // problem found.
+    // The entries of an intact file's text, or nullopt with `why` describing
+    // the first problem found.
     static std::optional<Entries> decode(const std::string& text, std::string* why = nullptr);
+    // Every entry of a damaged file's text that still reads in full; the
+    // first one wins where a key appears twice.
+    static Entries recover(const std::string& text);
 
 protected:
     bool write(const Entries& entries) override;
 
 private:
+    void load();
+    void removeStaleTemporaries() const;
+    void setAside(const std::string& why, Entries recovered);
+
     std::string path_;
+    bool savesToFile_ = true;
+    bool refusalLogged_ = false;
 };
 
 namespace platform {

@@ -1,11 +1,11 @@
 #include "engine/render/RenderBackend.h"
 
+#include "engine/base/Checksum.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Utf8.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,21 +89,6 @@ void layoutParagraph(const std::string& para, float fontSize, float boxWidth, st
         }
     }
     out.push_back(std::move(line));
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
 }
 
 void putBE32(std::vector<std::uint8_t>& out, std::uint32_t v) {

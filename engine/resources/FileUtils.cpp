@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,23 @@ bool writeAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+// Past a file-size limit (ulimit -f) the kernel's default for SIGXFSZ ends
+// the process; ignored, the write fails with EFBIG and is reported like any
+// other failed write. A handler the host installed is left alone.
+void ignoreFileSizeSignal() {
+    static const bool done = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+        return true;
+    }();
+    (void)done;
 }
 
 } // namespace
@@ -156,6 +174,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
         log("file write: \"%s\" is not a file path", path.c_str());
         return false;
     }
+    ignoreFileSizeSignal();
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {

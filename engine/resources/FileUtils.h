@@ -15,7 +15,8 @@
 //    returned: by default $XDG_DATA_HOME/trickbox/ (or ~/.local/share/trickbox/).
 //  - writeFileAtomically() replaces a file so that readers and crashes see the
 //    old content or the new, never a mix: temporary file in the same folder,
-//    synced, renamed over the target, folder synced.
+//    synced, renamed over the target, folder synced. A write past a file-size
+//    limit fails like any other (SIGXFSZ is ignored unless the host handles it).
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 namespace engine {
 
@@ -220,6 +221,7 @@ private:
     std::optional<PlistValue> dict(pugi::xml_node node, int depth) {
         if (!onlyBlankText(node)) return fail(node, "text directly inside <dict>");
         PlistDict entries;
+        std::unordered_set<std::string> seen; // keeps the repeat check linear
         pugi::xml_node child = node.first_child();
         auto nextElement = [](pugi::xml_node n) {
             while (n && n.type() != pugi::node_element) n = n.next_sibling();
@@ -233,9 +235,7 @@ private:
             pugi::xml_node valueNode = nextElement(child.next_sibling());
             if (!valueNode || std::string_view(valueNode.name()) == "key")
                 return fail(child, "key \"" + *key + "\" has no value");
-            for (const auto& entry : entries) {
-                if (entry.first == *key) return fail(child, "key \"" + *key + "\" appears twice");
-            }
+            if (!seen.insert(*key).second) return fail(child, "key \"" + *key + "\" appears twice");
             std::optional<PlistValue> v = value(valueNode, depth + 1);
             if (!v) return std::nullopt;
             entries.emplace_back(std::move(*key), std::move(*v));

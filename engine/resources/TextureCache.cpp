@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
+#include "engine/render/PixelBudget.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/resources/FileUtils.h"
 
@@ -32,7 +33,7 @@ bool TextureCache::pngSize(const std::string& bytes, Size& size) {
         bytes.compare(12, 4, "IHDR") != 0)
         return false;
     std::uint32_t w = readBE32(bytes, 16), h = readBE32(bytes, 20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    if (!withinPixelBudget(w, h)) return false;
     size = Size{static_cast<float>(w), static_cast<float>(h)};
     return true;
 }
@@ -52,7 +53,8 @@ int TextureCache::load(const std::string& file) {
     header.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
     Size size;
     if (!pngSize(header, size)) {
-        log("texture %s: %s is not a PNG picture", file.c_str(), path.c_str());
+        log("texture %s: %s is not a PNG picture of at most %lld x %lld pixels (%lld in all)", file.c_str(),
+            path.c_str(), kMaxPictureSide, kMaxPictureSide, kMaxPicturePixels);
         return -1;
     }
 

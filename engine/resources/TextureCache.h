@@ -42,7 +42,8 @@ public:
     void purgeUnused();
     void reloadAll();
 
-    // Reads the pixel size from a PNG file image; false when it is not a PNG.
+    // Reads the pixel size from a PNG file image; false when it is not a PNG or
+    // its size is outside the pixel budget (render/PixelBudget.h).
     static bool pngSize(const std::string& bytes, Size& size);
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/PixelBudget.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
@@ -16,6 +17,11 @@ namespace engine {
 RenderTexture* RenderTexture::create(int width, int height) {
     if (width <= 0 || height <= 0) {
         log("RenderTexture: size %d x %d is not positive", width, height);
+        return nullptr;
+    }
+    if (!withinPixelBudget(width, height)) {
+        log("RenderTexture: %d x %d pixels is over the budget (%lld pixels, at most %lld a side); refused", width,
+            height, kMaxPicturePixels, kMaxPictureSide);
         return nullptr;
     }
     return createAutoreleased(new RenderTexture, [&](RenderTexture* r) { return r->initWith(width, height); });

@@ -25,7 +25,8 @@ class Sprite;
 
 class RenderTexture : public Node {
 public:
-    // Null (logged) unless both sizes are positive.
+    // Null (logged) unless both sizes are positive and within the pixel
+    // budget (render/PixelBudget.h).
     static RenderTexture* create(int width, int height);
 
     Sprite* sprite() const { return sprite_; }

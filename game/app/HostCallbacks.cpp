@@ -21,6 +21,10 @@ void setIsKTPLAY(bool value) { engine::log("host: setIsKTPLAY(%s)", value ? "tru
 void setShareAddCoinPic(int value) { GameConfig::shareConfig()->setShareAddCoinPic(value); }
 
 void addShareScore(int value) {
+    if (value < 0) {
+        engine::log("host: a share reward of %d coins is below zero; refused", value);
+        return;
+    }
     engine::log("host: a share pays %d coins", value);
     GameConfig::shareConfig()->addScore(value);
 }

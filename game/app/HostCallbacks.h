@@ -19,7 +19,7 @@ void setIsHiddenAD(bool value);
 void setIsKTPLAY(bool value);
 // Not written back to the store.
 void setShareAddCoinPic(int value);
-// Coins for a completed share.
+// Coins for a completed share; a reward below zero is refused with a log line.
 void addShareScore(int value);
 
 // The callbacks by name, for hosts that forward names ("setIsHidden").
@@ -30,7 +30,8 @@ struct Callback {
 const std::vector<Callback>& callbacks();
 // Calls the callback `name` with `value` (for a boolean one: 0 false, anything
 // else true). An unknown name or an int value outside the int range changes
-// nothing and gives false with `why` set.
+// nothing and gives false with `why` set; a value the callback itself refuses
+// (a negative share reward) is its own log line, and gives true.
 bool invoke(const std::string& name, long long value, std::string* why = nullptr);
 
 } // namespace trickbox::host

@@ -129,8 +129,10 @@ void LevelControler::purgeControler() {
 
 bool LevelControler::init() {
     engine::KeyValueStore& store = engine::platform::keyValueStore();
-    currentLevelTag_ = store.getInt(kKeyCurrentLevel, kStartTag);
-    lastLevelTag_ = store.getInt(kKeyLastLevel, kStartTag);
+    // The template level records tag 0 as current; the frontier is a level or
+    // the final scene. Anything else comes from a damaged or foreign store.
+    currentLevelTag_ = store.getIntInRange(kKeyCurrentLevel, 0, kFinalTag, kStartTag);
+    lastLevelTag_ = store.getIntInRange(kKeyLastLevel, 1, kFinalTag, kStartTag);
     isLastHaveScored_ = false;
     return true;
 }

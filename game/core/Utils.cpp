@@ -3,19 +3,62 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/Composition.h"
 #include "engine/platform/Log.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/PropertyList.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+// The parsed dictionary, kept for as long as the file it came from is the
+// one the search paths find, unchanged (same path, size and modification
+// time): a new --assets folder or a replaced file is read again, and a
+// broken file is parsed (and logged) once, not at every lookup.
+struct DictionaryCache {
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t modified = 0; // nanoseconds
+    std::optional<engine::PlistValue> dictionary;
+};
+
+const engine::PlistValue* dictionary() {
+    static DictionaryCache cache;
+    std::string path = engine::FileUtils::instance().fullPath(Utils::kDictionaryFile);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        cache = {};
+        return nullptr;
+    }
+    const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (path != cache.path || st.st_size != cache.size || modified != cache.modified) {
+        cache.path = path;
+        cache.size = st.st_size;
+        cache.modified = modified;
+        std::optional<std::string> xml = engine::FileUtils::readPath(path);
+        cache.dictionary = xml ? engine::parsePlist(*xml, Utils::kDictionaryFile) : std::nullopt;
+    }
+    return cache.dictionary ? &*cache.dictionary : nullptr;
+}
+
+} // namespace
 
 std::string Utils::getString(const std::string& section, const std::string& key) {
-    std::optional<engine::PlistValue> dictionary = engine::loadPlist(kDictionaryFile);
+    const engine::PlistValue* dictionary = ::dictionary();
     if (!dictionary) {
         engine::log("text %s,%s: the dictionary %s could not be read", section.c_str(), key.c_str(), kDictionaryFile);
         return {};
     }
-    const engine::PlistValue* sectionValue = dictionary->get(section);
+    return getStringIn(*dictionary, section, key);
+}
+
+std::string Utils::getStringIn(const engine::PlistValue& dictionary, const std::string& section,
+                               const std::string& key) {
+    const engine::PlistValue* sectionValue = dictionary.get(section);
     if (!sectionValue || !sectionValue->isDict()) {
         engine::log("text %s,%s: %s has no section %s", section.c_str(), key.c_str(), kDictionaryFile,
                     section.c_str());

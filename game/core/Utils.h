@@ -1,9 +1,10 @@
 // Small helpers every scene uses: localized texts, string splitting, hit-test
 // rectangles and frame animations.
 //
-// Texts. getString(section, key) reads the dictionary "zh_Language.plist" on
-// every call (a scene asks a few times, never per frame) and returns a copy
-// of the text. A missing dictionary, section or key, or an entry that is not
+// Texts. getString(section, key) looks the text up in the dictionary
+// "zh_Language.plist", parsed once and kept while the file the search paths
+// find stays the same (path, size, modification time); it returns a copy of
+// the text. A missing dictionary, section or key, or an entry that is not
 // a string, gives the empty text and one log line naming what is missing, so
 // a player never sees a raw key and a developer finds the gap in the log.
 //
@@ -24,6 +25,7 @@ namespace engine {
 class Action;
 class Animate;
 class Node;
+class PlistValue;
 class Sprite;
 } // namespace engine
 
@@ -32,6 +34,9 @@ public:
     static constexpr const char* kDictionaryFile = "zh_Language.plist";
 
     static std::string getString(const std::string& section, const std::string& key);
+    // The same lookup in a dictionary already parsed.
+    static std::string getStringIn(const engine::PlistValue& dictionary, const std::string& section,
+                                   const std::string& key);
     // A text key "Section,key": split at the first comma and looked up. A key
     // without a comma (or with an empty half) is logged and gives "".
     static std::string getTextByKey(const std::string& textKey);

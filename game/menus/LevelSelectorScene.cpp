@@ -70,7 +70,10 @@ int LevelSelectorScene::pageCount() {
     return pages;
 }
 
-int LevelSelectorScene::pageOfLevel(int levelTag) { return (levelTag - 1) / kTilesPerPage; }
+int LevelSelectorScene::pageOfLevel(int levelTag) {
+    // In 64 bits: a tag near the int range's end has no page, and must not overflow.
+    return static_cast<int>((static_cast<long long>(levelTag) - 1) / kTilesPerPage);
+}
 
 bool LevelSelectorScene::init() {
     if (!engine::Layer::init()) return false;

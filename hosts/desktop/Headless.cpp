@@ -1,6 +1,7 @@
 #include "hosts/desktop/Headless.h"
 
 #include "hosts/desktop/HeadlessGame.h"
+#include "hosts/desktop/SavedPlatform.h"
 #include "hosts/desktop/Trace.h"
 
 #include "engine/base/Random.h"
@@ -178,15 +179,7 @@ private:
     // Records what is drawn and measures labels with the real fonts, so a hit
     // test on a label behaves as in the window.
     engine::TtfMeasuringBackend backend_;
-    std::unique_ptr<engine::Clock> previousClock_;
-    std::unique_ptr<engine::AudioEngine> previousAudio_;
-    std::unique_ptr<engine::NativeCalls> previousCalls_;
-    std::unique_ptr<engine::KeyValueStore> previousStore_;
-    std::unique_ptr<engine::Device> previousDevice_;
-    engine::RenderBackend* previousBackend_ = nullptr;
-    std::vector<std::string> previousSearchPaths_;
-    engine::LogSink previousLog_;
-    engine::MessageBoxSink previousMessageBox_;
+    SavedPlatform saved_;
     GameEvents previousEvents_;
     bool installed_ = false;
 
@@ -214,18 +207,16 @@ private:
 
 void Runner::install() {
     installed_ = true;
-    previousBackend_ = engine::Director::instance().renderBackend();
-    previousSearchPaths_ = engine::FileUtils::instance().searchPaths();
-    previousLog_ =
-        engine::setLogSink([this](std::string_view line) { trace_.emit("log", trace::Fields().add("line", line)); });
-    previousMessageBox_ = engine::setMessageBoxSink([this](const std::string& text, const std::string& title) {
+    saved_.begin();
+    saved_.replaceLog([this](std::string_view line) { trace_.emit("log", trace::Fields().add("line", line)); });
+    saved_.replaceMessageBox([this](const std::string& text, const std::string& title) {
         trace_.emit("message", trace::Fields().add("text", text).add("title", title));
         messages_.emplace_back(text, title);
     });
     auto clock = std::make_unique<engine::VirtualClock>();
     clock_ = clock.get();
-    previousClock_ = engine::platform::setClock(std::move(clock));
-    previousDevice_ = engine::platform::setDevice(std::make_unique<engine::VirtualDevice>(engine::Language::Chinese));
+    saved_.replaceClock(std::move(clock));
+    saved_.replaceDevice(std::make_unique<engine::VirtualDevice>(engine::Language::Chinese));
     engine::random48::seed(0);
 
     if (!options_.dataDir.empty() && !engine::FileUtils::instance().setWritablePath(options_.dataDir))
@@ -258,20 +249,17 @@ void Runner::installProcessBackends() {
             f.add("value", entry.value);
         trace_.emit("store", f);
     });
-    auto oldStore = engine::platform::setKeyValueStore(std::move(store));
-    if (!previousStore_) previousStore_ = std::move(oldStore);
+    saved_.replaceStore(std::move(store));
 
     auto audio = std::make_unique<engine::RecordingAudioEngine>(false);
     audio_ = audio.get();
     audio->setListener([this](const engine::AudioEvent& e) { onAudio(e); });
-    auto oldAudio = engine::platform::setAudio(std::move(audio));
-    if (!previousAudio_) previousAudio_ = std::move(oldAudio);
+    saved_.replaceAudio(std::move(audio));
 
     auto calls = std::make_unique<engine::RecordingNativeCalls>();
     calls->setFailLookups(options_.noHost);
     calls->setListener([this](const engine::NativeCall& call) { onNativeCall(call); });
-    auto oldCalls = engine::platform::setNativeCalls(std::move(calls));
-    if (!previousCalls_) previousCalls_ = std::move(oldCalls);
+    saved_.replaceCalls(std::move(calls));
 }
 
 void Runner::uninstall() {
@@ -279,18 +267,10 @@ void Runner::uninstall() {
     trace_.setMuted(true);
     if (launched_) shutdown();
     launched_ = false;
-    engine::Director::instance().setRenderBackend(previousBackend_);
-    engine::FileUtils::instance().setSearchPaths(previousSearchPaths_);
     GameEvents::instance() = previousEvents_;
-    engine::platform::setNativeCalls(std::move(previousCalls_));
-    engine::platform::setAudio(std::move(previousAudio_));
-    engine::platform::setKeyValueStore(std::move(previousStore_));
-    engine::platform::setDevice(std::move(previousDevice_));
-    engine::platform::setClock(std::move(previousClock_));
+    saved_.restore();
     clock_ = nullptr;
     audio_ = nullptr;
-    engine::setMessageBoxSink(std::move(previousMessageBox_));
-    engine::setLogSink(std::move(previousLog_));
     installed_ = false;
 }
 
@@ -842,6 +822,10 @@ int runFile(const std::string& path, RunOptions options, std::ostream& trace, st
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         errors << path << ": there is no replay file of that name\n";
+        return kExitReplayError;
+    }
+    if (std::filesystem::file_size(path, ec) > replay::kMaxReplayBytes) {
+        errors << path << ": the replay is larger than " << replay::kMaxReplayBytes << " bytes\n";
         return kExitReplayError;
     }
     std::optional<std::string> text = engine::FileUtils::readPath(path);

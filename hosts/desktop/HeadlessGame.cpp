@@ -68,6 +68,23 @@ bool hostCallback(const std::string& method, long long value, std::string* why) 
     return trickbox::host::invoke(method, value, why);
 }
 
+std::vector<std::string> hostCallbackNames() {
+    std::vector<std::string> names;
+    for (const trickbox::host::Callback& c : trickbox::host::callbacks()) names.push_back(c.name);
+    return names;
+}
+
+std::vector<SceneTarget> everyScene() {
+    std::vector<SceneTarget> scenes;
+    for (int tag = 1; tag <= LevelControler::kFinalTag; ++tag)
+        scenes.push_back({replay::StartTarget::Level, tag, "level " + std::to_string(tag)});
+    scenes.push_back({replay::StartTarget::Menu, 0, "menu"});
+    scenes.push_back({replay::StartTarget::Selector, 0, "selector"});
+    scenes.push_back({replay::StartTarget::About, 0, "about"});
+    scenes.push_back({replay::StartTarget::Promotion, 0, "promotion"});
+    return scenes;
+}
+
 // --- state ---------------------------------------------------------------
 
 const char* numberName(Number n) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -40,6 +41,18 @@ void shutdown();
 engine::Scene* makeScene(replay::StartTarget target, int levelTag, std::string* why);
 // The exported host callback `method` with `value` (booleans as 0/1).
 bool hostCallback(const std::string& method, long long value, std::string* why);
+// The names of the exported host callbacks.
+std::vector<std::string> hostCallbackNames();
+
+// Every scene a player can reach, as `start` opens it: each tag of the level
+// registry (the levels and the final scene), then the menus. A level added
+// to the registry is in this list without further code.
+struct SceneTarget {
+    replay::StartTarget target;
+    int tag; // for levels
+    std::string name; // "level 7", "menu", …
+};
+std::vector<SceneTarget> everyScene();
 
 // --- game state ----------------------------------------------------------
 enum class Number { Coins, Points, Deaths, Current, Frontier };

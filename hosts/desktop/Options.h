@@ -10,6 +10,7 @@
 // input (options, replay, folders).
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct DesktopOptions {
@@ -24,4 +25,12 @@ struct DesktopOptions {
     int height = 640;
     std::string screenshotsDir; // --screenshots DIR
     bool frameNames = false;    // --frame-names: the pack's pictures with their frame names on them
+    // --monkey SEED (with --headless): random input instead of a replay
+    // (hosts/desktop/Monkey.h), for --minutes of game time per scene.
+    std::optional<long long> monkeySeed;
+    double monkeyMinutes = 1;
+    std::optional<int> monkeyLevel; // --level N
+    bool monkeyEveryScene = false;  // --every-scene
+    int monkeyShard = 0;            // --shard K/M
+    int monkeyShards = 1;
 };

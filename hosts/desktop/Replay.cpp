@@ -3,6 +3,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/resources/FileUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,27 @@ struct Failure {
     std::string message;
 };
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A word of the replay as a message shows it: control bytes as \xNN and at
+// most kShownBytes of it, so a binary file gives a short, readable error.
+std::string quoted(std::string_view s) {
+    constexpr std::size_t kShownBytes = 40;
+    std::string out = "\"";
+    std::size_t shown = std::min(s.size(), kShownBytes);
+    // Never cut a UTF-8 sequence in two.
+    while (shown < s.size() && shown > 0 && (static_cast<unsigned char>(s[shown]) & 0xC0) == 0x80) --shown;
+    for (unsigned char c : s.substr(0, shown)) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += "\"";
+    if (shown < s.size()) out += " (" + std::to_string(s.size()) + " bytes, cut)";
+    return out;
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -387,6 +408,14 @@ std::optional<HostArg> hostCallbackArg(std::string_view method) { return lookupH
 
 ParseResult parseReplay(std::string_view text) {
     ParseResult result;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+        result.error = ParseError{line, "the replay is not text (a NUL byte at offset " + std::to_string(nul) + ")"};
+        return result;
+    }
     Fingers fingers;
     int runAt = 0; // the first line that runs game code: a launch (explicit or not) or a host callback
     int lineNo = 0;
@@ -568,6 +597,12 @@ ParseResult parseReplay(std::string_view text) {
             }
         } catch (const Failure& f) {
             result.error = ParseError{lineNo, f.message};
+            result.script.commands.clear();
+            return result;
+        }
+        if (result.script.commands.size() >= kMaxCommands) {
+            result.error = ParseError{lineNo, "the replay has more than " + std::to_string(kMaxCommands) +
+                                                  " commands; split it into shorter replays"};
             result.script.commands.clear();
             return result;
         }

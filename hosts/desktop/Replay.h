@@ -11,6 +11,10 @@
 //    without being down, a store preset after game code ran (a launch or a
 //    host callback: the game state has read the store by then). The error
 //    names the line and says what was expected.
+//  - A UTF-8 byte-order mark at the start is skipped. A file with a NUL byte,
+//    more than kMaxCommands commands or (read by the runner) more than
+//    kMaxReplayBytes bytes is refused as a whole; words quoted in errors are
+//    cut short and show control bytes as \xNN.
 //  - Coordinates are kept symbolic (centre or window edge plus an offset) and
 //    resolved against the window when the command runs, so they follow the
 //    window size the run was given (--size).
@@ -19,6 +23,7 @@
 //    backslash.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,5 +160,10 @@ inline constexpr double kMaxSeconds = 3600;          // wait, drag, accel, shake
 inline constexpr long long kMaxFrames = 216000;      // frames N (one hour)
 inline constexpr double kMaxBackgroundSeconds = 1e7; // background (the clock only)
 inline constexpr int kMaxSurfaceSide = 16384;
+// A replay is written by hand or by a tool, never this long; the bound keeps
+// a runaway file from taking the memory of the machine (a parsed command
+// takes a few hundred bytes).
+inline constexpr std::size_t kMaxCommands = 100000;
+inline constexpr std::size_t kMaxReplayBytes = 16 * 1024 * 1024;
 
 } // namespace trickbox::replay

@@ -1,11 +1,14 @@
 // The `trickbox` executable: the game in a window, or the headless replay
 // runner, or the screenshot tour, chosen by the command line.
 #include "hosts/desktop/Headless.h"
+#include "hosts/desktop/Monkey.h"
 #include "hosts/desktop/Options.h"
 
 #include "engine/resources/FileUtils.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +28,15 @@ constexpr int kUsageError = 2;
 const char* kUsage =
     "usage: trickbox [options]\n"
     "  (no options)         play in a window\n"
-    "  --headless           no window: fixed 60 frames per second on a virtual clock (needs --replay)\n"
+    "  --headless           no window: fixed 60 frames per second on a virtual clock (needs --replay\n"
+    "                       or --monkey)\n"
     "  --replay FILE        with --headless: play the replay FILE and print its JSON-lines trace\n"
+    "  --monkey SEED        with --headless: seeded random input, the game's invariants checked\n"
+    "                       all the time, a report at the end (exit status 1: one was broken)\n"
+    "  --minutes N          with --monkey: minutes of game time per scene (default 1)\n"
+    "  --level N            with --monkey: start in level N instead of the launch scene\n"
+    "  --every-scene        with --monkey: N minutes in every level and menu, one after another\n"
+    "  --shard K/M          with --every-scene: only the scenes whose index is K modulo M\n"
     "  --trace FILE         with --headless: write the trace to FILE instead of standard output\n"
     "  --no-host            run without a host: every host lookup fails\n"
     "  --assets DIR         look for resources in DIR before the development pack\n"
@@ -93,6 +103,47 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
                                 : arg == "--data-dir" ? out.dataDir
                                                       : out.screenshotsDir;
             slot = *v;
+        } else if (arg == "--monkey" || arg == "--level") {
+            auto v = value(arg == "--monkey" ? "a SEED" : "a level tag");
+            if (!v) return false;
+            long long n = 0;
+            auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || ptr != v->data() + v->size() ||
+                (arg == "--level" && (n < INT_MIN || n > INT_MAX))) {
+                error = arg + " expects a whole number, got \"" + *v + "\"";
+                return false;
+            }
+            if (arg == "--monkey")
+                out.monkeySeed = n;
+            else
+                out.monkeyLevel = static_cast<int>(n);
+        } else if (arg == "--minutes") {
+            auto v = value("N");
+            if (!v) return false;
+            double m = 0;
+            auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), m);
+            if (ec != std::errc() || ptr != v->data() + v->size() || !(m > 0) || m > 100000) {
+                error = "--minutes expects a number of minutes above 0 (at most 100000), got \"" + *v + "\"";
+                return false;
+            }
+            out.monkeyMinutes = m;
+        } else if (arg == "--every-scene") {
+            if (!flag()) return false;
+            out.monkeyEveryScene = true;
+        } else if (arg == "--shard") {
+            auto v = value("K/M");
+            if (!v) return false;
+            int k = -1, m = 0;
+            auto slash = v->find('/');
+            bool ok = slash != std::string::npos &&
+                      std::from_chars(v->data(), v->data() + slash, k).ptr == v->data() + slash &&
+                      std::from_chars(v->data() + slash + 1, v->data() + v->size(), m).ptr == v->data() + v->size();
+            if (!ok || m < 1 || k < 0 || k >= m) {
+                error = "--shard expects K/M with 0 <= K < M, got \"" + *v + "\"";
+                return false;
+            }
+            out.monkeyShard = k;
+            out.monkeyShards = m;
         } else if (arg == "--size") {
             auto v = value("WxH");
             if (!v) return false;
@@ -113,8 +164,16 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
             return false;
         }
     }
-    if (out.headless && out.replayPath.empty() && out.screenshotsDir.empty()) {
-        error = "--headless needs --replay FILE";
+    if (out.headless && out.replayPath.empty() && out.screenshotsDir.empty() && !out.monkeySeed) {
+        error = "--headless needs --replay FILE or --monkey SEED";
+        return false;
+    }
+    if (out.monkeySeed && (!out.headless || !out.replayPath.empty())) {
+        error = out.headless ? "--monkey and --replay go one at a time" : "--monkey needs --headless";
+        return false;
+    }
+    if (!out.monkeySeed && (out.monkeyLevel || out.monkeyEveryScene || out.monkeyShards > 1)) {
+        error = "--level, --every-scene and --shard go with --monkey";
         return false;
     }
     // A mistyped art folder would otherwise fall back to the development pack without a word.
@@ -134,6 +193,21 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
         return false;
     }
     return true;
+}
+
+int runMonkey(const DesktopOptions& options) {
+    trickbox::monkey::Options monkey;
+    monkey.seed = *options.monkeySeed;
+    monkey.minutes = options.monkeyMinutes;
+    monkey.level = options.monkeyLevel;
+    monkey.everyScene = options.monkeyEveryScene;
+    monkey.shard = options.monkeyShard;
+    monkey.shards = options.monkeyShards;
+    monkey.width = options.width;
+    monkey.height = options.height;
+    monkey.assetsDir = options.assetsDir;
+    monkey.dataDir = options.dataDir;
+    return trickbox::monkey::run(monkey, std::cout);
 }
 
 int runReplay(const DesktopOptions& options) {
@@ -158,18 +232,51 @@ int runReplay(const DesktopOptions& options) {
     return status;
 }
 
+// True when `path` is `dir` or lies inside it, both made absolute and with
+// links resolved as far as they exist.
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    std::filesystem::path d = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    if (d.empty()) return false;
+    auto [dirEnd, pathAt] = std::mismatch(d.begin(), d.end(), p.begin(), p.end());
+    // A trailing slash leaves an empty last component on the folder.
+    return dirEnd == d.end() || (std::next(dirEnd) == d.end() && dirEnd->empty());
+}
+
+// The trace file is opened (and emptied) before the replay is read, so a
+// trace that names the replay or a file of a saved game would destroy it.
+std::optional<std::string> traceClash(const DesktopOptions& options) {
+    if (options.tracePath.empty()) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::equivalent(options.tracePath, options.replayPath, ec) ||
+        isInside(options.tracePath, options.replayPath))
+        return "--trace \"" + options.tracePath + "\" names the replay itself";
+    for (const std::string& dir : {options.dataDir, engine::FileUtils::defaultWritablePath()}) {
+        if (!dir.empty() && isInside(options.tracePath, dir))
+            return "--trace \"" + options.tracePath + "\" lies in the data folder \"" + dir +
+                   "\", beside the saved game; write the trace elsewhere";
+    }
+    return std::nullopt;
+}
+
 // A replay presets and writes the store, so by default it plays in a folder
 // of its own: the player's saved game is neither read nor overwritten, and
 // the trace does not depend on what an earlier run left behind.
 int runHeadless(DesktopOptions options) {
-    if (!options.dataDir.empty()) return runReplay(options);
+    if (auto clash = traceClash(options)) {
+        std::cerr << "trickbox: " << *clash << "\n";
+        return kUsageError;
+    }
+    auto play = [](const DesktopOptions& o) { return o.monkeySeed ? runMonkey(o) : runReplay(o); };
+    if (!options.dataDir.empty()) return play(options);
     char name[] = "/tmp/trickbox-replay-XXXXXX";
     if (!mkdtemp(name)) {
         std::cerr << "trickbox: cannot make a temporary data folder; pass --data-dir DIR\n";
         return kUsageError;
     }
     options.dataDir = name;
-    int status = runReplay(options);
+    int status = play(options);
     std::error_code ec;
     std::filesystem::remove_all(name, ec);
     return status;

@@ -1,10 +1,15 @@
 #include "engine/platform/KeyValueStore.h"
+#include "engine/base/Checksum.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/FileUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +18,12 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string crcOf(std::string_view line) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", crc32(line));
+    return hex;
+}
 
 class TempDir : public ::testing::Test {
 protected:
@@ -142,7 +153,7 @@ TEST_F(TempDir, FlushReplacesAtomicallyAndLeavesNoTemporaryFile) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(filesInDir(), std::vector<std::string>{"trickbox.store"});
     }
-    EXPECT_EQ(readRaw(path_), "trickbox-store 1\nint key_score 2\nend 1\n");
+    EXPECT_EQ(readRaw(path_), "trickbox-store 2\nint key_score 2 " + crcOf("int key_score 2") + "\nend 1\n");
 }
 
 TEST_F(TempDir, FailedFlushKeepsChangesPending) {
@@ -159,51 +170,217 @@ TEST_F(TempDir, FailedFlushKeepsChangesPending) {
     EXPECT_EQ(FileKeyValueStore(store.path()).getInt("key_score"), 5);
 }
 
-TEST_F(TempDir, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+TEST_F(TempDir, DamagedFileIsSetAsideAndEveryEntryThatReadsInFullIsKept) {
     const std::string good = "trickbox-store 1\nint key_score 300\nbool key_b_effect true\nend 2\n";
     struct Case {
         const char* what;
         std::string content;
+        std::size_t kept;
     } cases[] = {
-        {"empty file", ""},
-        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-        {"wrong header", "store 2\nend 0\n"},
-        {"cut inside a line", good.substr(0, 30)},
-        {"cut before the end line", good.substr(0, good.find("end"))},
-        {"no final line break", good.substr(0, good.size() - 1)},
-        {"count does not match", "trickbox-store 1\nint a 1\nend 2\n"},
-        {"bad integer", "trickbox-store 1\nint a 12x\nend 1\n"},
-        {"integer too large", "trickbox-store 1\nint a 2147483648\nend 1\n"},
-        {"huge number", "trickbox-store 1\nint a " + std::string(5000, '9') + "\nend 1\n"},
-        {"bad boolean", "trickbox-store 1\nbool a yes\nend 1\n"},
-        {"unknown type", "trickbox-store 1\nstring a b\nend 1\n"},
-        {"missing value", "trickbox-store 1\nint a\nend 1\n"},
-        {"extra field", "trickbox-store 1\nint a 1 2\nend 1\n"},
-        {"bad escape", "trickbox-store 1\nint a%G1 1\nend 1\n"},
-        {"cut escape", "trickbox-store 1\nint a%4 1\nend 1\n"},
-        {"raw control byte in key", "trickbox-store 1\nint a\tb 1\nend 1\n"},
-        {"repeated key", "trickbox-store 1\nint a 1\nint a 2\nend 2\n"},
-        {"windows line ends", "trickbox-store 1\r\nint a 1\r\nend 1\r\n"},
-        {"text after the end", good + "int b 1\n"},
-        {"larger than allowed", std::string(FileKeyValueStore::kMaxFileBytes + 1, 'a')},
+        {"empty file", "", 0},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0},
+        {"wrong header", "store 2\nend 0\n", 0},
+        {"cut inside a line", good.substr(0, 30), 0},
+        {"cut inside the second line", good.substr(0, 40), 1},
+        {"cut before the end line", good.substr(0, good.find("end")), 2},
+        {"no final line break", good.substr(0, good.size() - 1), 2},
+        {"count does not match", "trickbox-store 1\nint a 1\nend 2\n", 1},
+        {"bad integer", "trickbox-store 1\nint a 12x\nint b 2\nend 2\n", 1},
+        {"integer too large", "trickbox-store 1\nint a 2147483648\nend 1\n", 0},
+        {"huge number", "trickbox-store 1\nint a " + std::string(5000, '9') + "\nend 1\n", 0},
+        {"bad boolean", "trickbox-store 1\nbool a yes\nend 1\n", 0},
+        {"unknown type", "trickbox-store 1\nstring a b\nend 1\n", 0},
+        {"missing value", "trickbox-store 1\nint a\nend 1\n", 0},
+        {"extra field", "trickbox-store 1\nint a 1 2\nend 1\n", 0},
+        {"bad escape", "trickbox-store 1\nint a%G1 1\nend 1\n", 0},
+        {"cut escape", "trickbox-store 1\nint a%4 1\nend 1\n", 0},
+        {"raw control byte in key", "trickbox-store 1\nint a\tb 1\nend 1\n", 0},
+        {"repeated key", "trickbox-store 1\nint a 1\nint a 2\nend 2\n", 1},
+        {"windows line ends", "trickbox-store 1\r\nint a 1\r\nend 1\r\n", 0},
+        {"text after the end", good + "int b 1\n", 3},
+        {"checksum does not match", "trickbox-store 2\nint a 1 00000000\nend 1\n", 0},
+        {"version 2 line without checksum", "trickbox-store 2\nint a 1\nend 1\n", 0},
+        {"larger than allowed", std::string(FileKeyValueStore::kMaxFileBytes + 1, 'a'), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(path_ + ".damaged");
         writeRaw(c.content);
         LogCapture capture;
         FileKeyValueStore store(path_);
-        EXPECT_TRUE(store.entries().empty());
+        EXPECT_EQ(store.entries().size(), c.kept);
         ASSERT_EQ(capture.lines().size(), 1u);
-        EXPECT_NE(capture.lines()[0].find(".damaged"), std::string::npos) << capture.lines()[0];
-        EXPECT_FALSE(fs::exists(path_));
-        EXPECT_EQ(readRaw(path_ + ".damaged"), c.content);
+        EXPECT_NE(capture.lines()[0].find(".damaged-1"), std::string::npos) << capture.lines()[0];
+        EXPECT_EQ(readRaw(path_ + ".damaged-1"), c.content);
+        EXPECT_TRUE(store.savesToFile());
+        // What was kept is on disk at once; with nothing kept there is no file.
+        if (c.kept > 0)
+            EXPECT_EQ(FileKeyValueStore(path_).entries(), store.entries());
+        else
+            EXPECT_FALSE(fs::exists(path_));
 
-        store.setInt("key_score", 1); // the store works on from empty
+        store.setInt("key_score", 1); // the store works on
         EXPECT_TRUE(store.flush());
         EXPECT_EQ(FileKeyValueStore(path_).getInt("key_score"), 1);
         fs::remove(path_);
+        fs::remove(path_ + ".damaged-1");
     }
+}
+
+TEST_F(TempDir, TruncatingTheFinalLineBreakLosesNoValue) {
+    KeyValueStore::Entries progress;
+    {
+        FileKeyValueStore store(path_);
+        for (const char* key : {"key_score", "key_strategy_left", "key_deadCount", "key_current_level",
+                                "key_last_level", "level_strategy", "key_DMScore"})
+            store.setInt(key, static_cast<int>(progress.size()) * 7 + 3);
+        store.setBool("key_b_effect", true);
+        ASSERT_TRUE(store.flush());
+        progress = store.entries();
+    }
+    ASSERT_EQ(progress.size(), 8u);
+    std::string text = readRaw(path_);
+    writeRaw(text.substr(0, text.size() - 1));
+    LogCapture capture;
+    FileKeyValueStore store(path_);
+    EXPECT_EQ(store.entries(), progress);
+    EXPECT_EQ(readRaw(path_), text); // written back whole
+    EXPECT_EQ(readRaw(path_ + ".damaged-1"), text.substr(0, text.size() - 1));
+}
+
+TEST_F(TempDir, EveryDamagedCopySurvivesUnderItsOwnName) {
+    writeRaw("trickbox-store 1\nint key_score 312\nint key_last_level 4\nend 9\n");
+    { FileKeyValueStore first(path_); }
+    fs::create_directory(path_ + ".damaged-2"); // whatever is in the way is skipped, never replaced
+    writeRaw("junk\n");
+    { FileKeyValueStore second(path_); }
+    writeRaw("more junk\n");
+    LogCapture capture;
+    FileKeyValueStore third(path_);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find(".damaged-4"), std::string::npos) << capture.lines()[0];
+    EXPECT_EQ(readRaw(path_ + ".damaged-1"), "trickbox-store 1\nint key_score 312\nint key_last_level 4\nend 9\n");
+    EXPECT_TRUE(fs::is_directory(path_ + ".damaged-2"));
+    EXPECT_EQ(readRaw(path_ + ".damaged-3"), "junk\n");
+    EXPECT_EQ(readRaw(path_ + ".damaged-4"), "more junk\n");
+}
+
+TEST_F(TempDir, DamagedFileThatCannotBeMovedAsideIsNeverSavedOver) {
+    // Folders stand in the way of every name a copy may take.
+    fs::create_directories(path_ + ".damaged/x");
+    for (int n = 1; n <= FileKeyValueStore::kMaxDamagedCopies; ++n)
+        fs::create_directory(path_ + ".damaged-" + std::to_string(n));
+    const std::string damaged = "trickbox-store 1\nint key_score 312\nint key_last_level 4\nend 9\n";
+    writeRaw(damaged);
+    LogCapture capture;
+    FileKeyValueStore store(path_);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("could not be moved aside"), std::string::npos) << capture.lines()[0];
+    EXPECT_FALSE(store.savesToFile());
+    EXPECT_EQ(store.getInt("key_score"), 312); // the game runs on with what was recovered
+    store.setInt("key_score", 300);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(readRaw(path_), damaged);
+}
+
+TEST_F(TempDir, StoreThatCannotBeReadIsAnErrorNotDamage) {
+    const std::string saved = FileKeyValueStore::encode({{"key_score", {KeyValueStore::Entry::Type::Int, 312}}});
+    writeRaw(saved);
+    fs::permissions(path_, fs::perms::owner_write);
+    fs::permissions(dir_, fs::perms::all);
+    // Root reads any file, so the check runs as an unprivileged user there.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        LogSink quiet = setLogSink([](std::string_view) {});
+        FileKeyValueStore store(path_);
+        bool ok = store.entries().empty() && !store.savesToFile();
+        store.setInt("key_score", 300);
+        ok = ok && !store.flush();
+        setLogSink(std::move(quiet));
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readRaw(path_), saved);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"trickbox.store"});
+}
+
+TEST_F(TempDir, FileSizeLimitFailsTheFlushInsteadOfEndingTheProcess) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {
+            16, 16
+        };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        LogSink quiet = setLogSink([](std::string_view) {});
+        FileKeyValueStore store(path_);
+        store.setInt("key_score", 300);
+        bool failed = !store.flush() && store.hasPendingChanges();
+        setLogSink(std::move(quiet));
+        _exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(TempDir, LoadingRemovesTemporariesOfInterruptedSaves) {
+    for (const char* name : {"trickbox.store.tmp-a1B2c3", "trickbox.store.tmp-XXXXXX"}) std::ofstream(dir_ / name) << "x";
+    for (const char* name : {"trickbox.store.tmp-short", "other.tmp-a1B2c3", "share.png"}) std::ofstream(dir_ / name) << "x";
+    {
+        LogCapture capture;
+        FileKeyValueStore store(path_);
+        EXPECT_EQ(capture.lines().size(), 2u);
+    }
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"other.tmp-a1B2c3", "share.png", "trickbox.store.tmp-short"}));
+}
+
+// Every single flipped bit of a real store is found, and no value that loads
+// differs from what was saved: a damaged entry is dropped, never changed.
+TEST_F(TempDir, NoFlippedBitChangesAStoredValue) {
+    KeyValueStore::Entries saved = {
+        {"key_score", {KeyValueStore::Entry::Type::Int, 312}},
+        {"key_strategy_left", {KeyValueStore::Entry::Type::Int, 2}},
+        {"key_deadCount", {KeyValueStore::Entry::Type::Int, 19}},
+        {"key_current_level", {KeyValueStore::Entry::Type::Int, 3}},
+        {"key_last_level", {KeyValueStore::Entry::Type::Int, 4}},
+        {"key_b_effect", {KeyValueStore::Entry::Type::Bool, 1}},
+        {"key_b_background_music", {KeyValueStore::Entry::Type::Bool, 0}},
+        {"level_strategy", {KeyValueStore::Entry::Type::Int, 10}},
+    };
+    const std::string text = FileKeyValueStore::encode(saved);
+    int variants = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = text;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+            ASSERT_FALSE(FileKeyValueStore::decode(flipped)) << flipped;
+            for (const auto& [key, entry] : FileKeyValueStore::recover(flipped)) {
+                auto original = saved.find(key);
+                ASSERT_NE(original, saved.end()) << "a key appeared: " << key;
+                EXPECT_EQ(entry, original->second) << key;
+            }
+            ++variants;
+        }
+    }
+    EXPECT_EQ(variants, static_cast<int>(text.size()) * 8);
+}
+
+TEST(FileKeyValueStoreFormat, VersionOneFilesStillLoad) {
+    auto old = FileKeyValueStore::decode("trickbox-store 1\nint key_score 312\nbool key_b_effect true\nend 2\n");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->at("key_score").value, 312);
+    EXPECT_EQ(old->at("key_b_effect").value, 1);
 }
 
 TEST(FileKeyValueStoreFormat, EncodeEscapesKeysAndDecodeInvertsIt) {
@@ -213,7 +390,8 @@ TEST(FileKeyValueStoreFormat, EncodeEscapesKeysAndDecodeInvertsIt) {
         {"中", {KeyValueStore::Entry::Type::Bool, 0}},
     };
     std::string text = FileKeyValueStore::encode(entries);
-    EXPECT_EQ(text, "trickbox-store 1\nbool 50%25 true\nint a%20b -7\nbool %E4%B8%AD false\nend 3\n");
+    EXPECT_EQ(text, "trickbox-store 2\nbool 50%25 true " + crcOf("bool 50%25 true") + "\nint a%20b -7 " +
+                        crcOf("int a%20b -7") + "\nbool %E4%B8%AD false " + crcOf("bool %E4%B8%AD false") + "\nend 3\n");
     auto back = FileKeyValueStore::decode(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, entries);

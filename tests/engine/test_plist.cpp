@@ -187,6 +187,21 @@ TEST(Plist, MalformedInputIsRefusedWithALogLine) {
     }
 }
 
+// A dictionary of 40,000 keys (the repeat check is a set, not a scan of the
+// keys so far); a repeat at the very end is still found.
+TEST(Plist, LargeDictionariesAndARepeatAtTheirEnd) {
+    std::string body;
+    for (int i = 0; i < 40000; ++i) body += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    auto big = parsePlist("<plist><dict>" + body + "</dict></plist>");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->dict().size(), 40000u);
+    EXPECT_EQ(big->get("k39999")->asInt(), 39999);
+    LogCapture logs;
+    EXPECT_FALSE(parsePlist("<plist><dict>" + body + "<key>k17</key><true/></dict></plist>"));
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.lines()[0].find("\"k17\" appears twice"), std::string::npos) << logs.lines()[0];
+}
+
 TEST(Plist, HugeNestingDoesNotCrash) {
     std::string deep;
     for (int i = 0; i < 200000; ++i) deep += "<dict><key>k</key>";

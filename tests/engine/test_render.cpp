@@ -1,6 +1,8 @@
 // The PNG writer, render-to-texture and the null backend.
 #include "EngineFixture.h"
 
+#include "engine/core/View.h"
+
 #include "engine/platform/Log.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderBackend.h"
@@ -223,4 +225,58 @@ TEST_F(RenderTest, FailedSavesReportFalseAndKeepTheOldFile) {
     EXPECT_EQ(RenderTexture::create(0, 640), nullptr);
     rt->visit(Node::create()); // outside begin/end: logged, ignored
     EXPECT_EQ(rt->capture().size(), 0u);
+}
+
+// A PNG header is outside input: sizes past the pixel budget are refused
+// before anything would allocate for them.
+TEST(PixelBudget, PictureHeadersPastTheBudgetAreRefused) {
+    auto header = [](std::uint32_t w, std::uint32_t h) {
+        std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xff);
+        return png;
+    };
+    struct Case {
+        std::uint32_t w, h;
+        bool accepted;
+    } cases[] = {{1, 1, true},          {4096, 4096, true},         {16384, 1024, true},  {4097, 4096, false},
+                 {16385, 1, false},     {100000, 100000, false},    {0x7FFFFFFF, 1, false}, {0, 5, false},
+                 {0xFFFFFFFF, 1, false}};
+    for (const Case& c : cases) {
+        Size size;
+        EXPECT_EQ(TextureCache::pngSize(header(c.w, c.h), size), c.accepted) << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(RenderTest, RenderTargetsPastThePixelBudgetAreRefusedWithALine) {
+    LogCapture logs;
+    EXPECT_EQ(RenderTexture::create(10485760, 640), nullptr);
+    EXPECT_EQ(RenderTexture::create(4097, 4096), nullptr);
+    EXPECT_EQ(logs.lines().size(), 2u);
+    EXPECT_NE(logs.lines()[0].find("budget"), std::string::npos) << logs.lines()[0];
+    EXPECT_NE(RenderTexture::create(2560, 640), nullptr);
+}
+
+// The visible width is bounded by the aspect ratio; touches follow the
+// stretch so that a point on the surface is the point drawn there.
+TEST(ViewShape, TheVisibleWidthIsAtMostFourTimesTheHeight) {
+    struct Case {
+        float frameW, frameH, width;
+    } cases[] = {{1340, 640, 1340}, {3840, 1080, 3840 * 640 / 1080.0f}, {2560, 640, 2560},
+                 {16384, 1, 2560},  {16384, 100, 2560},                  {1, 16384, 640 / 16384.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameW << " x " << c.frameH);
+        View view;
+        view.setDesignResolution(1340, 640, ResolutionPolicy::FixedHeight);
+        LogCapture logs;
+        view.setFrameSize(c.frameW, c.frameH);
+        EXPECT_FLOAT_EQ(view.visibleSize().width, c.width);
+        EXPECT_EQ(view.visibleSize().height, 640);
+        EXPECT_EQ(logs.lines().size(), c.frameW / c.frameH > 4 ? 1u : 0u);
+        Vec2 corner = view.viewToDesign({c.frameW, 0});
+        EXPECT_NEAR(corner.x, c.width, c.width * 1e-5f);
+        EXPECT_NEAR(corner.y, 640, 1e-3f);
+        Vec2 back = view.designToView(corner);
+        EXPECT_NEAR(back.x, c.frameW, c.frameW * 1e-5f);
+    }
 }

@@ -9,6 +9,7 @@
 #include "test_framework_fixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -89,6 +90,25 @@ TEST_F(RegistryTest, TagsStartAt25AndEveryChangeIsFlushedAtOnce) {
     LevelControler::purgeControler();
     EXPECT_EQ(LevelControler::shareControler()->getCurrentLevelTag(), 7);
     EXPECT_EQ(LevelControler::shareControler()->getLastLevelTag(), 9);
+}
+
+TEST_F(RegistryTest, StoredTagsOutsideTheirRangeFallBackTo25) {
+    struct Case {
+        int current, last, wantCurrent, wantLast;
+    } cases[] = {
+        {0, 1, 0, 1}, {49, 49, 49, 49}, {INT_MIN, INT_MAX, 25, 25}, {-1, 0, 25, 25}, {50, 50, 25, 25}, {7, -7, 7, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.last));
+        LevelControler::purgeControler();
+        store->setInt("key_current_level", c.current);
+        store->setInt("key_last_level", c.last);
+        engine::LogCapture log;
+        LevelControler* levels = LevelControler::shareControler();
+        EXPECT_EQ(levels->getCurrentLevelTag(), c.wantCurrent);
+        EXPECT_EQ(levels->getLastLevelTag(), c.wantLast);
+        EXPECT_EQ(log.contains("outside"), c.wantCurrent != c.current || c.wantLast != c.last);
+    }
 }
 
 TEST_F(RegistryTest, EnteringALevelMakesItCurrent) {

@@ -7,6 +7,8 @@
 #include "game/menus/LevelSelectorScene.h"
 #include "test_menus_fixture.h"
 
+#include <climits>
+
 using engine::Vec2;
 using menustest::MenusFixture;
 
@@ -72,6 +74,11 @@ TEST_F(SelectorTest, OpensOnTheCurrentLevelsPageWithItsDotHighlighted) {
     open(300, 48);
     EXPECT_EQ(selector->pageView()->getCurPage(), 0);
     EXPECT_TRUE(log.contains("no page"));
+    // The ends of the int range have no page either, and do not overflow.
+    open(INT_MIN, 48);
+    EXPECT_EQ(selector->pageView()->getCurPage(), 0);
+    open(INT_MAX, 48);
+    EXPECT_EQ(selector->pageView()->getCurPage(), 0);
 }
 
 TEST_F(SelectorTest, PagesAndDotsFollowTheMoreVersionList) {

@@ -1,5 +1,6 @@
 // The share control: the fan and its guard while it flies, the four targets'
 // requests (help shares from a level carry its tag), and the screenshot.
+#include "engine/core/View.h"
 #include "engine/platform/Log.h"
 #include "game/framework/GameScene.h"
 #include "game/menus/ShareLayer.h"
@@ -162,6 +163,24 @@ TEST_F(ShareTest, EveryHelpOpeningSavesTheScreenWithTheHelpPictureWhichThenGoes)
     tap(kShareButton);
     EXPECT_TRUE(std::filesystem::exists(screenshot()));
     engine::Director::instance().setRenderBackend(&backend);
+}
+
+// A window of 16384 × 1 pixels once asked for a picture of 10,485,760 × 640.
+TEST_F(ShareTest, AnExtremeWindowShapeSharesABoundedPicture) {
+    engine::View wide;
+    wide.setDesignResolution(1340, 640, engine::ResolutionPolicy::FixedHeight);
+    wide.setFrameSize(16384, 1);
+    engine::View* previous = engine::Director::instance().view();
+    engine::Director::instance().setView(&wide);
+    CaptureBackend capture;
+    engine::Director::instance().setRenderBackend(&capture);
+    open(ShareLayer::kModeLevel);
+    engine::LogCapture log;
+    share->screenShots();
+    EXPECT_TRUE(log.contains("saveToFile share.png 1"));
+    EXPECT_EQ(capture.size, engine::Size(2560, 640));
+    engine::Director::instance().setRenderBackend(&backend);
+    engine::Director::instance().setView(previous);
 }
 
 TEST_F(ShareTest, TheFinalSceneModeSharesForHelpWithoutTheHelpPicture) {

@@ -81,6 +81,34 @@ TEST(ReplayParser, RejectsBadLinesWithTheLineAndWhatWasExpected) {
     }
 }
 
+// Files that are not what an editor writes: a clear error, short and
+// readable, or (a byte-order mark) no error at all.
+TEST(ReplayParser, OddFilesGiveShortClearErrors) {
+    replay::ParseResult bom = replay::parseReplay("\xEF\xBB\xBFlaunch\nexpect coins 300\n");
+    ASSERT_FALSE(bom.error) << bom.error->message;
+    EXPECT_EQ(bom.script.commands.size(), 2u);
+
+    std::string binary(100000, '\x01');
+    binary[5] = '\0';
+    replay::ParseResult nul = replay::parseReplay(binary);
+    ASSERT_TRUE(nul.error);
+    EXPECT_NE(nul.error->message.find("not text"), std::string::npos) << nul.error->message;
+    EXPECT_LT(nul.error->message.size(), 200u);
+
+    replay::ParseResult junk = replay::parseReplay(std::string(100000, '\x01') + "\xE4\xB8\xAD");
+    ASSERT_TRUE(junk.error);
+    EXPECT_LT(junk.error->message.size(), 500u) << junk.error->message;
+    EXPECT_NE(junk.error->message.find("\\x01\\x01"), std::string::npos) << junk.error->message;
+
+    std::string longest;
+    for (std::size_t i = 0; i <= replay::kMaxCommands; ++i) longest += "frames 1\n";
+    replay::ParseResult tooLong = replay::parseReplay(longest);
+    ASSERT_TRUE(tooLong.error);
+    EXPECT_EQ(tooLong.error->line, static_cast<int>(replay::kMaxCommands) + 1);
+    EXPECT_NE(tooLong.error->message.find("more than 100000 commands"), std::string::npos);
+    EXPECT_TRUE(tooLong.script.commands.empty());
+}
+
 TEST(ReplayParser, ResolvesCoordinatesAgainstTheWindow) {
     struct Case {
         const char* x;

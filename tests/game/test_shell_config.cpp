@@ -213,7 +213,7 @@ TEST_F(GameConfigTest, ADamagedStoreFileIsSetAsideAndTheGameStartsFresh) {
     EXPECT_EQ(c->getScore(), 300);
     EXPECT_EQ(c->getStrategyLeft(), 2);
     // The damaged file is kept beside the new one, not thrown away.
-    auto aside = engine::FileUtils::readPath(path + ".damaged");
+    auto aside = engine::FileUtils::readPath(path + ".damaged-1");
     ASSERT_TRUE(aside);
     EXPECT_EQ(*aside, junk);
     GameConfig::purgeConfig();

@@ -167,6 +167,93 @@ TEST_F(HostTest, CallbacksByNameCheckNameAndRange) {
     }
 }
 
+// Whatever number a host sends, the game goes on, the coins never go below
+// zero and nothing but the callback's own field changes.
+TEST_F(HostTest, HostileCallbackValuesChangeNothingTheyShouldNot) {
+    GameConfig* c = GameConfig::shareConfig();
+    struct Case {
+        const char* name;
+        int value;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"setADFrequency", 0, [&] { return c->getADFrequency() == 0 && !c->shouldShowInterstitial(0); }},
+        {"setADFrequency", -1, [&] { return c->getADFrequency() == -1 && !c->shouldShowInterstitial(3); }},
+        {"setADFrequency", INT_MAX, [&] { return !c->shouldShowInterstitial(INT_MAX - 1); }},
+        {"setADFrequency", INT_MIN, [&] { return !c->shouldShowInterstitial(INT_MIN); }},
+        {"setIsHidden", 0, [&] { return !c->getIsHidden(); }},
+        {"setIsHidden", -1, [&] { return c->getIsHidden(); }},
+        {"setIsHidden", INT_MAX, [&] { return c->getIsHidden(); }},
+        {"setIsHidden", INT_MIN, [&] { return c->getIsHidden(); }},
+        {"setIsHiddenAD", 0, [&] { return !c->getIsHiddenAD(); }},
+        {"setIsHiddenAD", INT_MIN, [&] { return c->getIsHiddenAD(); }},
+        {"setIsKTPLAY", INT_MIN, [] { return true; }},
+        {"setIsKTPLAY", INT_MAX, [] { return true; }},
+        {"setShareAddCoinPic", 0, [&] { return c->getShareAddCoinPic() == 0; }},
+        {"setShareAddCoinPic", -1, [&] { return c->getShareAddCoinPic() == -1; }},
+        {"setShareAddCoinPic", INT_MIN, [&] { return c->getShareAddCoinPic() == INT_MIN; }},
+        {"setShareAddCoinPic", INT_MAX, [&] { return c->getShareAddCoinPic() == INT_MAX; }},
+        {"addShareScore", 0, [&] { return c->getScore() == 300; }},
+        {"addShareScore", -1, [&] { return c->getScore() == 300; }},
+        {"addShareScore", INT_MIN, [&] { return c->getScore() == 300; }},
+        {"addShareScore", INT_MAX, [&] { return c->getScore() == 300; }}, // the sum would leave the int range
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.name << " " << k.value);
+        engine::LogCapture log;
+        EXPECT_TRUE(trickbox::host::invoke(k.name, k.value));
+        EXPECT_TRUE(k.holds());
+        EXPECT_GE(c->getScore(), 0);
+        EXPECT_EQ(flushedInt("key_score"), c->getScore());
+        EXPECT_EQ(c->getStrategyLeft(), 2);
+        EXPECT_EQ(c->getDeadCount(), 0);
+    }
+    // The offer wall's running total, just as hostile.
+    for (int total : {0, -1, INT_MIN, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(total);
+        DMScoreManager::shareDMScoreManager()->updata(total);
+        EXPECT_GE(c->getScore(), 300);
+        EXPECT_EQ(flushedInt("key_score"), c->getScore());
+    }
+}
+
+// Every request the game can send, with no host to take it: logged, and the
+// game goes on with its state as it was.
+TEST_F(HostTest, EveryRequestWithoutAHostIsLoggedAndChangesNothing) {
+    GameConfig* c = GameConfig::shareConfig();
+    c->setMoreVersion("Game A|http://a");
+    host->setFailLookups(true);
+    const std::function<void()> requests[] = {
+        [] { CommonInterface::adScreenShow(); },
+        [] { CommonInterface::feedback(); },
+        [] { CommonInterface::commentUs(); },
+        [] { CommonInterface::goStartGameShowGameKey(); },
+        [] { CommonInterface::weiboShare(false); },
+        [] { CommonInterface::qzoneShare(true); },
+        [] { CommonInterface::weixinfriendShare(false); },
+        [] { CommonInterface::facebookShare(true); },
+        [] { CommonInterface::tencentweiboShare(true); },
+        [] { CommonInterface::goMoreVresion(0); },
+        [] { CommonInterface::goMoreVresion(-1); },
+        [] { CommonInterface::goMoreVresion(INT_MAX); },
+        [] { CommonInterface::goMoreVresion(INT_MIN); },
+        [] { JniUtil::callJni(nullptr); },
+        [] { JniUtil::showTipDialog("提示", "你确定要退出游戏？", true); },
+        [] { JniUtil::showTipDialog(nullptr, nullptr, false); },
+    };
+    const auto before = store->flushedEntries();
+    int i = 0;
+    for (const auto& request : requests) {
+        SCOPED_TRACE(i++);
+        engine::LogCapture log;
+        request();
+        EXPECT_FALSE(log.lines().empty());
+        EXPECT_EQ(store->flushedEntries(), before);
+        EXPECT_EQ(c->getScore(), 300);
+    }
+    EXPECT_FALSE(host->calls().empty());
+    for (const engine::NativeCall& call : host->calls()) EXPECT_FALSE(call.found) << call.method;
+}
+
 TEST_F(HostTest, OfferWallPaysEachCoinOfTheRunningTotalOnce) {
     GameConfig* c = GameConfig::shareConfig();
     DMScoreManager* wall = DMScoreManager::shareDMScoreManager();

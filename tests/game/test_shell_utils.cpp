@@ -117,7 +117,7 @@ protected:
     }
 };
 
-TEST_F(TextTest, LooksUpSectionAndKeyAndRereadsTheFileEveryCall) {
+TEST_F(TextTest, LooksUpSectionAndKeyAndSeesAReplacedDictionary) {
     writeDictionary("恭喜过关！");
     EXPECT_EQ(Utils::getString("Level_FTo", "win_Text_1"), "恭喜过关！");
     EXPECT_EQ(Utils::getTextByKey("Level_FTo,win_Text_1"), "恭喜过关！");
@@ -163,6 +163,18 @@ TEST_F(TextTest, AMissingOrBrokenDictionaryGivesEmptyText) {
     engine::LogCapture log;
     EXPECT_EQ(Utils::getString("Level_FTo", "win_Text_1"), "");
     EXPECT_TRUE(log.contains("could not be read"));
+    // The dictionary is parsed once, not at every lookup: its problem is told once.
+    EXPECT_EQ(Utils::getString("Level_FTo", "win_Text_1"), "");
+    EXPECT_EQ(Utils::getString("Common", "a,b"), "");
+    int parses = 0;
+    for (const std::string& line : log.lines()) parses += line.rfind("plist ", 0) == 0;
+    EXPECT_EQ(parses, 1);
+    // A new search path finds another file: that one is read.
+    std::filesystem::create_directories(dir / "art");
+    std::ofstream(dir / "art" / Utils::kDictionaryFile)
+        << "<plist><dict><key>Common</key><dict><key>a,b</key><string>新</string></dict></dict></plist>";
+    engine::FileUtils::instance().addSearchPath((dir / "art").string(), true);
+    EXPECT_EQ(Utils::getTextByKey("Common,a,b"), "新");
 }
 
 TEST(UtilsSplit, KeepsEmptyPiecesAndKnowsNull) {

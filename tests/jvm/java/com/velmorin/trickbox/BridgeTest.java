@@ -154,9 +154,12 @@ public final class BridgeTest {
         }
     }
 
+    // An entry line of the store, with or without the checksum that ends it.
     private static boolean storeHas(Path store, String line) throws IOException {
         if (!Files.exists(store)) return false;
-        return Files.readAllLines(store, StandardCharsets.UTF_8).contains(line);
+        String withSum = java.util.regex.Pattern.quote(line) + " [0-9A-F]{8}";
+        return Files.readAllLines(store, StandardCharsets.UTF_8).stream()
+                .anyMatch(l -> l.equals(line) || l.matches(withSum));
     }
 
     private static void check(boolean ok, String what) {
