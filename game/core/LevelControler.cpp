@@ -25,6 +25,7 @@
 #include "game/levels/GameSceneTreatment.h"
 #include "game/levels/GameSceneTthermometer.h"
 #include "game/levels/GameSceneTwoCake.h"
+#include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/menus/GameSceneFinal.h"
 
@@ -60,7 +61,7 @@ const LevelEntry kLevels[] = {
     {14, "GameSceneElevator", &makeLevel<GameSceneElevator>, "elevator_cover.png"},
     {15, "GameSceneBalloon", &makeLevel<GameSceneBalloon>, "balloon_cover.png"},
     {16, "GameSceneWhere", &makeLevel<GameSceneWhere>, "where_cover.png"},
-    {17, "GameSceneWhatGame", &makeLevel<GameSceneTemplate>, "what_game_cover.png"},
+    {17, "GameSceneWhatGame", &makeLevel<GameSceneWhatGame>, "what_game_cover.png"},
     {18, "GameSceneKilledTask", &makeLevel<GameSceneTemplate>, "killed_task_cover.png"},
     {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
     {20, "GameScenePhoneOnTheDesk", &makeLevel<GameScenePhoneOnTheDesk>, "phone_on_the_desk_cover.png"},
