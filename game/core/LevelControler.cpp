@@ -16,6 +16,7 @@
 #include "game/levels/GameSceneGuessFingers.h"
 #include "game/levels/GameSceneHurdleRace.h"
 #include "game/levels/GameSceneInputPassWord.h"
+#include "game/levels/GameSceneKilledTask.h"
 #include "game/levels/GameSceneMathProblems.h"
 #include "game/levels/GameSceneNoSeeMan.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
@@ -62,7 +63,7 @@ const LevelEntry kLevels[] = {
     {15, "GameSceneBalloon", &makeLevel<GameSceneBalloon>, "balloon_cover.png"},
     {16, "GameSceneWhere", &makeLevel<GameSceneWhere>, "where_cover.png"},
     {17, "GameSceneWhatGame", &makeLevel<GameSceneWhatGame>, "what_game_cover.png"},
-    {18, "GameSceneKilledTask", &makeLevel<GameSceneTemplate>, "killed_task_cover.png"},
+    {18, "GameSceneKilledTask", &makeLevel<GameSceneKilledTask>, "killed_task_cover.png"},
     {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
     {20, "GameScenePhoneOnTheDesk", &makeLevel<GameScenePhoneOnTheDesk>, "phone_on_the_desk_cover.png"},
     {21, "GameSceneHurdleRace", &makeLevel<GameSceneHurdleRace>, "hurdle_race_cover.png"},
