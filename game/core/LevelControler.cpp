@@ -17,6 +17,7 @@
 #include "game/levels/GameSceneHurdleRace.h"
 #include "game/levels/GameSceneInputPassWord.h"
 #include "game/levels/GameSceneKilledTask.h"
+#include "game/levels/GameSceneLevel_3.h"
 #include "game/levels/GameSceneMathProblems.h"
 #include "game/levels/GameSceneNoSeeMan.h"
 #include "game/levels/GameScenePhoneOnTheDesk.h"
@@ -64,7 +65,7 @@ const LevelEntry kLevels[] = {
     {16, "GameSceneWhere", &makeLevel<GameSceneWhere>, "where_cover.png"},
     {17, "GameSceneWhatGame", &makeLevel<GameSceneWhatGame>, "what_game_cover.png"},
     {18, "GameSceneKilledTask", &makeLevel<GameSceneKilledTask>, "killed_task_cover.png"},
-    {19, "GameSceneLevel_3", &makeLevel<GameSceneTemplate>, "tea_egg_cover.png"},
+    {19, "GameSceneLevel_3", &makeLevel<GameSceneLevel_3>, "tea_egg_cover.png"},
     {20, "GameScenePhoneOnTheDesk", &makeLevel<GameScenePhoneOnTheDesk>, "phone_on_the_desk_cover.png"},
     {21, "GameSceneHurdleRace", &makeLevel<GameSceneHurdleRace>, "hurdle_race_cover.png"},
     {22, "GameScenePushBox", &makeLevel<GameScenePushBox>, "push_box_cover.png"},
