@@ -1,4 +1,4 @@
-// The keypad of the levels that ask for a number (9 and 12): a display label
+// The keypad of the levels that ask for a number (5, 9 and 12): a display label
 // for what was typed or what is left, and a menu of image keys each carrying
 // the tag its level's key handler reads.
 //

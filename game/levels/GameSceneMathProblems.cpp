@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "game/framework/Keypad.h"
 #include "game/core/VoiceUtil.h"
 
 #include <cstdlib>
@@ -54,27 +55,12 @@ void GameSceneMathProblems::initScene() {
     setStrategyText(showStrategyText(this, "Level_MathProblems,strategy_1"));
 
     if (!place("math_problems_bg.png", C)) return;
-    if (!(answerLabel_ = engine::Label::create("", "fzktjt.ttf", 45))) return;
-    answerLabel_->setColor({0, 0, 0});
-    answerLabel_->setPosition(C + Vec2{-11, 28});
-    addChild(answerLabel_, 2, kAnswerTag);
-
-    // Items in window coordinates: the menu sits at the origin.
-    engine::Menu* keypad = engine::Menu::create();
-    if (!keypad) return;
-    keypad->setPosition({0, 0});
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            const Key& key = kKeys[r][c];
-            engine::MenuItemImage* item = engine::MenuItemImage::createWithFrameNames(
-                key.normal, key.pressed, [this](engine::Ref* sender) { callNumberKeyboard(sender); });
-            if (!item) continue;
-            item->setTag(key.tag);
-            item->setPosition(C + Vec2{-120.0f + 113 * c, -34.0f - 60 * r});
-            keypad->addChild(item);
-        }
-    }
-    addChild(keypad, 1, kKeypadTag);
+    if (!(answerLabel_ = keypad::addDisplay(this, "", C + Vec2{-11, 28}))) return;
+    engine::Menu* keys = keypad::addKeys(this);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            keypad::addKey(keys, kKeys[r][c].normal, kKeys[r][c].pressed, C + Vec2{-120.0f + 113 * c, -34.0f - 60 * r},
+                           kKeys[r][c].tag, [this](engine::Ref* sender) { callNumberKeyboard(sender); });
 }
 
 void GameSceneMathProblems::callNumberKeyboard(engine::Ref* sender) {

@@ -30,9 +30,8 @@ protected:
     GameSceneMathProblems() = default;
 
 private:
-    // The keypad menu and the answer label, found again by these tags on the level layer.
+    // The keypad's menu, found again by its tag on the level layer (see Keypad.h).
     static constexpr int kKeypadTag = 1;
-    static constexpr int kAnswerTag = 2;
 
     // Set once the answer is judged; the keys do nothing afterwards.
     bool isDecided_ = false;
