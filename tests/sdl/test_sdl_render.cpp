@@ -15,6 +15,8 @@
 
 #include <SDL_image.h>
 
+#include <functional>
+
 using namespace engine;
 using sdltest::near;
 using sdltest::Rgba;
@@ -151,6 +153,37 @@ TEST_F(RenderTest, LabelsDrawInsideTheBoxTheyMeasureAndReuseTheirTexture) {
     label->setString("变了");
     render();
     EXPECT_EQ(backend->painter().textRenders(), renders + 1);
+}
+
+// Ink edges: the share of inked pixels that are neither background nor full
+// ink. A raster shown larger than it was made is mostly edge.
+double softness(const std::function<Rgba(float, float)>& at) {
+    int ink = 0, soft = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            int r = at(static_cast<float>(x), static_cast<float>(y)).r;
+            ink += r > 24;
+            soft += r > 24 && r < 232;
+        }
+    }
+    return ink ? static_cast<double>(soft) / ink : 1.0;
+}
+
+TEST_F(RenderTest, AScaledLabelIsRasterisedAtTheSizeItIsDrawn) {
+    if (!FontLibrary::instance().hasAnyFont()) GTEST_SKIP() << "no font on this machine";
+    auto draw = [&](float fontSize, float scale) {
+        scene->removeAllChildren();
+        Label* label = Label::create("机关", "", fontSize);
+        label->setScale(scale);
+        label->setPosition(Vec2{200, 100});
+        scene->addChild(label);
+        render();
+        return softness([&](float x, float y) { return at(x, y); });
+    };
+    double large = draw(80, 1);
+    double scaled = draw(10, 8);
+    EXPECT_LT(large, 0.5) << "80 px glyphs have crisp edges";
+    EXPECT_LE(scaled, large * 1.25 + 0.02) << "a 10 pt label scaled by 8 is as sharp as an 80 pt one";
 }
 
 TEST_F(RenderTest, WrappedLabelsAlignInTheirBox) {

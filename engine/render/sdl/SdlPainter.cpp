@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::uint64_t kTextIdleFrames = 300; // about five seconds at 60 fps
 constexpr std::size_t kTextCacheLimit = 1024;
+constexpr int kMaxTextPixels = 512; // a larger label is drawn from a 512 px raster
 
 // The file a picture is drawn from: its named copy when names are wanted and there is one.
 std::string picturePath(const std::string& path, bool frameNames) {
@@ -287,12 +288,19 @@ void SdlPainter::reloadTextures() {
 
 // --- text --------------------------------------------------------------------
 
-SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t) {
+int SdlPainter::rasterPixels(float fontSize, float pixelsPerPoint) {
+    float exact = fontSize * pixelsPerPoint;
+    if (!(exact > 0)) return 1;
+    // Above 48 px a step of 4 px (at most 2 px off, 4 %) keeps a label that an action
+    // scales every frame from opening a font and a texture per frame.
+    int pixels = exact <= 48 ? static_cast<int>(std::lround(exact)) : 4 * static_cast<int>(std::lround(exact / 4));
+    return std::clamp(pixels, 1, kMaxTextPixels);
+}
+
+SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPerPoint) {
     const std::string& text = *t.text;
     const std::string& fontName = t.font ? *t.font : std::string();
-    // Glyphs are rasterised for the output scale, not the node's own scale, so
-    // a label that is scaled by an action keeps its texture.
-    int pixels = std::clamp(static_cast<int>(std::lround(t.fontSize * sy_)), 1, 512);
+    int pixels = rasterPixels(t.fontSize, pixelsPerPoint);
     std::string key = text;
     for (const std::string& part : {fontName, std::to_string(pixels), std::to_string(t.fontSize),
                                     std::to_string(t.box.width), std::to_string(t.hAlign)}) {
@@ -360,7 +368,7 @@ void SdlPainter::drawText(const DrawCommand& cmd, const Reveal* reveal) {
         float y = t.vAlign == 0 ? ch - bh : t.vAlign == 1 ? (ch - bh) / 2 : 0;
         return Rect{cmd.rect.origin.x + x, cmd.rect.origin.y + y, bw, bh};
     };
-    TextEntry* entry = textTexture(t);
+    TextEntry* entry = textTexture(t, pixelScale(cmd.transform));
     if (!entry) {
         // No font at all: the lines as faint bars where the fallback metric put them.
         TextLayout layout =

@@ -28,12 +28,15 @@
 //
 // Textures are loaded by path from the texture cache the first time a
 // texture id is drawn; a picture that cannot be loaded is logged once and
-// its sprites are not drawn. Label textures are cached by their text and
-// layout and drawn again without re-rendering; unused ones are freed after a
-// few seconds. With frame names on, a picture P.png that has a P.names.png
-// beside it (the development pack's copy with every frame's name written on
-// it) is drawn from that copy; pictures without one, such as real art, are
-// drawn as they are.
+// its sprites are not drawn. With frame names on, a picture P.png that has a
+// P.names.png beside it (the development pack's copy with every frame's name
+// written on it) is drawn from that copy; pictures without one, such as real
+// art, are drawn as they are. Text is rasterised at the size it is drawn: the
+// label's font size times its whole scale on screen (the node's world scale
+// and the output's pixels per point), so a label scaled up by an action is as
+// sharp as one made that large. Label textures are cached by their text,
+// layout and that pixel size, and drawn again without re-rendering; unused
+// ones are freed after a few seconds.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -71,6 +74,9 @@ public:
     bool frameNames() const { return frameNames_; }
     std::size_t cachedTextCount() const { return textCache_.size(); }
     std::size_t textRenders() const { return textRenders_; }
+    // The whole pixel size a font of `fontSize` points is rasterised at when
+    // each of its points covers `pixelsPerPoint` pixels.
+    static int rasterPixels(float fontSize, float pixelsPerPoint);
 
 private:
     struct UvMap {
@@ -110,7 +116,7 @@ private:
     SDL_Rect commandBounds(std::size_t begin, std::size_t end) const;
 
     SDL_Texture* atlasTexture(int id);
-    TextEntry* textTexture(const DrawText& text);
+    TextEntry* textTexture(const DrawText& text, float pixelsPerPoint);
 
     // Offscreen layers for stencils and grids, reused frame to frame.
     SDL_Texture* pushLayer();
