@@ -33,7 +33,7 @@ bool DesktopPlatform::install(const DesktopOptions& options, DesktopHost& host, 
 }
 
 void DesktopPlatform::flushStore() {
-    if (!engine::platform::keyValueStore().flush()) engine::log("window: the store could not be written on exit");
+    if (!engine::platform::keyValueStore().flush()) engine::warn("window: the saved game could not be written on exit");
 }
 
 void DesktopPlatform::uninstall() {

@@ -126,6 +126,32 @@ TEST_F(RenderTest, HighDensityOutputShowsTheSameDesignRectangle) {
     expectPixels({{"left half", 182, 100, kWhite}, {"right half", 218, 100, kBlue}, {"outside", 222, 100, kBlack}});
 }
 
+TEST_F(RenderTest, ADesignOfAnotherShapeIsFittedAndCentredWithBarsNothingIsDrawnOn) {
+    if (windowMode()) GTEST_SKIP() << "reads the offscreen surface";
+    // A 100 × 100 design in the 400 × 200 output: scaled by 2, 100-pixel bars left and right.
+    LayerColor* layer = LayerColor::create(Color4B{0, 255, 0, 255}, 100, 100);
+    scene->addChild(layer);
+    Sprite* outside = picture(); // beyond the design's left edge: it would land on the bar
+    outside->setPosition(Vec2{-20, 50});
+    scene->addChild(outside);
+    Sprite* inside = picture();
+    inside->setPosition(Vec2{50, 80});
+    scene->addChild(inside);
+    DrawList list;
+    Director::instance().visitInto(list, scene);
+    backend->render(list, Size{100, 100});
+    // at() reads output pixels here: the output is 400 × 200 at one pixel per point.
+    expectPixels({
+        {"left bar", 50, 100, kBlack},
+        {"right bar", 350, 100, kBlack},
+        {"the design's lower-left", 104, 4, kGreen},
+        {"the design's upper-right", 296, 196, kGreen},
+        {"a sprite inside, left half, twice as large", 100 + 2 * 40, 160, kWhite},
+        {"a sprite inside, right half", 100 + 2 * 60, 160, kBlue},
+        {"a sprite outside the design stays off the bar", 80, 100, kBlack},
+    });
+}
+
 TEST_F(RenderTest, LabelsDrawInsideTheBoxTheyMeasureAndReuseTheirTexture) {
     if (!FontLibrary::instance().hasAnyFont()) GTEST_SKIP() << "no font on this machine";
     Label* label = Label::create("机关盒 Trick", "not-in-the-pack.ttf", 30);

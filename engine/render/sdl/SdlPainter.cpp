@@ -79,8 +79,16 @@ void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
     cmds_ = &list.commands();
     outW_ = outW;
     outH_ = outH;
-    sx_ = static_cast<float>(outW) / design.width;
-    sy_ = static_cast<float>(outH) / design.height;
+    design_ = design;
+    Fit fit = fitInside(design, Size{static_cast<float>(outW), static_cast<float>(outH)});
+    sx_ = fit.scaleX;
+    sy_ = fit.scaleY;
+    ox_ = fit.origin.x;
+    bottom_ = fit.fills ? static_cast<float>(outH) : fit.origin.y + design.height * sy_;
+    viewport_ = fit.fills ? SDL_Rect{0, 0, outW, outH}
+                          : SDL_Rect{static_cast<int>(std::lround(ox_)), static_cast<int>(std::lround(fit.origin.y)),
+                                     static_cast<int>(std::lround(design.width * sx_)),
+                                     static_cast<int>(std::lround(design.height * sy_))};
 
     // Pair each opening command with its closing one (a stencil's begin with
     // its end, the end with its pop). A stray closing command pairs with
@@ -106,6 +114,7 @@ void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
 
     targets_.assign(1, SDL_GetRenderTarget(renderer_));
     clips_.clear();
+    if (!fit.fills) clips_.push_back(viewport_); // nothing lands on the bars
     applyClip();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     silhouette_ = false;
@@ -248,7 +257,7 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     Atlas& a = atlases_[index];
     SDL_Surface* surface = IMG_Load(picturePath(path, frameNames_).c_str());
     if (!surface) {
-        log("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
+        warn("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
         a.failed = true;
         return nullptr;
     }
@@ -257,7 +266,7 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     a.h = static_cast<float>(surface->h);
     SDL_FreeSurface(surface);
     if (!a.texture) {
-        log("render: cannot make a texture of %s (%s)", path.c_str(), SDL_GetError());
+        warn("render: cannot make a texture of %s (%s)", path.c_str(), SDL_GetError());
         a.failed = true;
         return nullptr;
     }
@@ -522,11 +531,11 @@ void SdlPainter::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ver
 // --- clipping ----------------------------------------------------------------
 
 SDL_Rect SdlPainter::pixelBounds(Rect box) const {
-    int x0 = static_cast<int>(std::floor(box.getMinX() * sx_));
-    int x1 = static_cast<int>(std::ceil(box.getMaxX() * sx_));
-    int y0 = static_cast<int>(std::floor(static_cast<float>(outH_) - box.getMaxY() * sy_));
-    int y1 = static_cast<int>(std::ceil(static_cast<float>(outH_) - box.getMinY() * sy_));
-    return intersect(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, SDL_Rect{0, 0, outW_, outH_});
+    int x0 = static_cast<int>(std::floor(ox_ + box.getMinX() * sx_));
+    int x1 = static_cast<int>(std::ceil(ox_ + box.getMaxX() * sx_));
+    int y0 = static_cast<int>(std::floor(bottom_ - box.getMaxY() * sy_));
+    int y1 = static_cast<int>(std::ceil(bottom_ - box.getMinY() * sy_));
+    return intersect(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, viewport_);
 }
 
 void SdlPainter::pushClip(const SDL_Rect& r) {
@@ -586,7 +595,7 @@ SDL_Rect SdlPainter::commandBounds(std::size_t begin, std::size_t end) const {
     }
     if (!any) return SDL_Rect{0, 0, 0, 0};
     SDL_Rect px = pixelBounds(box);
-    return intersect(SDL_Rect{px.x - 1, px.y - 1, px.w + 2, px.h + 2}, SDL_Rect{0, 0, outW_, outH_});
+    return intersect(SDL_Rect{px.x - 1, px.y - 1, px.w + 2, px.h + 2}, viewport_);
 }
 
 // --- layers --------------------------------------------------------------------
@@ -609,7 +618,7 @@ SDL_Texture* SdlPainter::pushLayer() {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
         if (!t) {
             static bool logged = false;
-            if (!logged) log("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
+            if (!logged) warn("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
             logged = true;
             return nullptr;
         }
@@ -662,7 +671,7 @@ SDL_Texture* SdlPainter::uploadStraight(const std::vector<std::uint8_t>& px, int
 void SdlPainter::drawStencil(std::size_t begin, std::size_t mid, std::size_t end, const Reveal* reveal) {
     const DrawStencil& mark = list_->stencil((*cmds_)[begin]);
     bool inverted = mark.inverted;
-    SDL_Rect region{0, 0, outW_, outH_};
+    SDL_Rect region = viewport_;
     if (!clips_.empty()) region = intersect(region, clips_.back());
     if (!inverted) region = intersect(region, commandBounds(begin + 1, mid));
     if (isEmpty(region)) return; // a normal stencil that covers nothing shows nothing
@@ -707,7 +716,7 @@ void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reve
     const DrawGrid& g = list_->grid(cmd);
     bool hasBox = cmd.rect.size.width > 0 && cmd.rect.size.height > 0;
     AffineTransform t = hasBox ? cmd.transform : AffineTransform::identity();
-    Rect box = hasBox ? cmd.rect : Rect{0, 0, static_cast<float>(outW_) / sx_, static_cast<float>(outH_) / sy_};
+    Rect box = hasBox ? cmd.rect : Rect{Vec2{}, design_};
     SDL_Rect region = pixelBounds(t.apply(box));
     bool idle = g.progress <= 0 || (g.kind != 1 && g.kind != 2);
     if (idle || isEmpty(region)) {
