@@ -6,6 +6,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace engine {
 
@@ -16,13 +19,24 @@ namespace {
 using ErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
 using SetErrorHandler = int (*)(ErrorHandler handler);
 
+// Probing repeats the same complaints for every device name it tries; each
+// distinct one is logged once.
 void toLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
     char text[512];
     va_list args;
     va_start(args, fmt);
     std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
     va_end(args);
-    log("alsa: %s (%s:%d %s, error %d)", text, file ? file : "?", line, function ? function : "?", err);
+    static std::mutex mutex;
+    static std::set<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!seen.insert(text).second) return;
+    }
+    if (err)
+        log("alsa: %s (%s:%d %s, error %d)", text, file ? file : "?", line, function ? function : "?", err);
+    else
+        log("alsa: %s (%s:%d %s)", text, file ? file : "?", line, function ? function : "?");
 }
 
 } // namespace
