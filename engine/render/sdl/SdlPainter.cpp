@@ -448,9 +448,13 @@ void SdlPainter::texturedRect(SDL_Texture* texture, const AffineTransform& t, Re
                               SDL_Color color, const Reveal* reveal) {
     if (color.a == 0 || !(rect.size.width > 0) || !(rect.size.height > 0)) return;
     auto vertex = [&](Vec2 p) {
-        float u = (p.x - rect.origin.x) / rect.size.width, v = (p.y - rect.origin.y) / rect.size.height;
+        // A corner's (x + w − x) / w can come out a rounding step past 1,
+        // and SDL refuses the whole quad for a coordinate outside 0…1.
+        float u = std::clamp((p.x - rect.origin.x) / rect.size.width, 0.0f, 1.0f);
+        float v = std::clamp((p.y - rect.origin.y) / rect.size.height, 0.0f, 1.0f);
         Vec2 st = uv.at(u, v);
-        return SDL_Vertex{toPixel(t.apply(p)), color, SDL_FPoint{st.x, st.y}};
+        return SDL_Vertex{toPixel(t.apply(p)), color,
+                          SDL_FPoint{std::clamp(st.x, 0.0f, 1.0f), std::clamp(st.y, 0.0f, 1.0f)}};
     };
     if (software_ && !reveal && t.b == 0 && t.c == 0 && uv.tl.x == uv.bl.x && uv.br.y == uv.bl.y &&
         copyRect(texture, t, rect, uv, color))

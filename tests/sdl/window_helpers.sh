@@ -1,0 +1,88 @@
+# Shared by the window tests: run `trickbox` on a virtual X display (Xvfb,
+# no window manager) and drive it with xdotool as a player would, watching
+# its log file and its trace of game events.
+#
+#   in_virtual_display "$@"     re-runs the calling script under xvfb-run
+#                               (exit 77, skipped, without xvfb-run or xdotool)
+#   start_game DATA ARGS...     trickbox --data-dir DATA ARGS... in the
+#                               background; $pid and $win are set
+#   wait_log PATTERN            until DATA/trickbox.log has a line matching it
+#   wait_trace FILE PATTERN     until the trace FILE has a line matching it
+#   click X Y                   a left click at window point (X, Y)
+#   press KEY                   a key (xdotool's names: Escape, Return, Up…)
+#   resize W H                  the window to W × H points, then waits for the game to see it
+#   stop_game                   the window's close path (SIGTERM); $status is its exit status
+#   fail MESSAGE                prints the message, the terminal and the log, exits 1
+#   at X Y                      rounds design arithmetic: "at 1270*0.5 590" → "635 590"
+
+in_virtual_display() {
+    if [ -n "${TRICKBOX_INSIDE_XVFB:-}" ]; then return 0; fi
+    for tool in xvfb-run xdotool; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "$tool is not installed; skipped"
+            exit 77
+        fi
+    done
+    TRICKBOX_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1800x1000x24" sh "$0" "$@"
+}
+
+start_game() {
+    game_data=$1
+    shift
+    mkdir -p "$game_data"
+    "$trickbox" --data-dir "$game_data" "$@" >"$game_data/terminal.txt" 2>&1 &
+    pid=$!
+    wait_log "window: scene "
+    win=$(xdotool search --name '^Trickbox$' | head -n 1)
+    [ -n "$win" ] || fail "no Trickbox window"
+    xdotool windowfocus "$win"
+    sleep 0.3
+}
+
+wait_for() { # FILE PATTERN
+    i=0
+    while [ $i -lt 200 ]; do
+        if grep -q -- "$2" "$1" 2>/dev/null; then return 0; fi
+        if ! kill -0 "$pid" 2>/dev/null; then fail "the game ended while waiting for \"$2\""; fi
+        sleep 0.05
+        i=$((i + 1))
+    done
+    fail "timed out waiting for \"$2\" in $1"
+}
+
+wait_log() { wait_for "$game_data/trickbox.log" "$1"; }
+wait_trace() { wait_for "$1" "$2"; }
+
+click() {
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    sleep 0.2
+}
+
+press() {
+    xdotool key "$1"
+    sleep 0.2
+}
+
+resize() {
+    xdotool windowsize "$win" "$1" "$2"
+    wait_log "window: resized to $1 x $2 pixels"
+    sleep 0.2
+}
+
+stop_game() {
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+}
+
+fail() {
+    echo "FAILED: $1"
+    echo "--- terminal:"
+    cat "$game_data/terminal.txt" 2>/dev/null
+    echo "--- trickbox.log (last 40 lines):"
+    tail -n 40 "$game_data/trickbox.log" 2>/dev/null
+    [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
+    exit 1
+}
+
+at() { awk "BEGIN { printf \"%d %d\", ($1) + 0.5, ($2) + 0.5 }"; }
