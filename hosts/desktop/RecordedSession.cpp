@@ -71,14 +71,19 @@ void RecordedSession::begin(int widthPx, int heightPx, bool noHost) {
     recorder_.start(start);
 }
 
+// Events the game reports while a frame runs (a win, a loss) carry that
+// frame's moment, as in the runner: the moment moves before the frame.
+void RecordedSession::moment() {
+    if (trace_ && clock_) trace_->setMoment(frames_, clock_->monotonicSeconds());
+}
+
 void RecordedSession::poll() {
-    if (!watcher_ || !clock_) return;
-    trace_->setMoment(frames_, clock_->monotonicSeconds());
-    watcher_->poll();
+    if (watcher_) watcher_->poll();
 }
 
 void RecordedSession::launched() {
     if (watcher_) watcher_->relaunched();
+    moment();
     poll();
 }
 
@@ -131,6 +136,7 @@ void RecordedSession::toBackground() {
 void RecordedSession::toForeground(double secondsAway) {
     recorder_.background(secondsAway);
     if (clock_) clock_->advance(secondsAway);
+    moment();
     trickbox::onResume();
     poll();
 }
@@ -138,6 +144,7 @@ void RecordedSession::toForeground(double secondsAway) {
 void RecordedSession::frame() {
     if (clock_) clock_->advance(kFrame);
     ++frames_;
+    moment();
     trickbox::onDrawFrame();
     poll();
     recorder_.frame();

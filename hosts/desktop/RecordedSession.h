@@ -67,6 +67,7 @@ public:
     void finish();
 
 private:
+    void moment();
     void poll();
 
     SessionRecorder recorder_;

@@ -92,7 +92,7 @@ TEST_F(InputTest, TheLeftMouseIsFingerZeroInSurfacePixels) {
 }
 
 TEST_F(InputTest, CtrlAddsASecondFingerMirroredAboutTheCentre) {
-    SDL_SetModState(KMOD_LCTRL);
+    input.handle(key(SDL_KEYDOWN, SDLK_LCTRL));
     input.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0].ids, (std::vector<std::intptr_t>{0, WindowInput::kMirrorFinger}));
@@ -101,20 +101,27 @@ TEST_F(InputTest, CtrlAddsASecondFingerMirroredAboutTheCentre) {
     EXPECT_EQ(input.activeFingers(), 2u);
 
     // Releasing Ctrl mid-drag lifts the mirrored finger only; pressing it again puts it back.
-    SDL_SetModState(KMOD_NONE);
     input.handle(key(SDL_KEYUP, SDLK_LCTRL));
     ASSERT_EQ(sink.events.size(), 2u);
     EXPECT_EQ(sink.events[1].phase, TouchPhase::Ended);
     EXPECT_EQ(sink.events[1].ids, (std::vector<std::intptr_t>{WindowInput::kMirrorFinger}));
     input.handle(mouse(SDL_MOUSEMOTION, 110, 50));
     EXPECT_EQ(sink.events.back().ids, (std::vector<std::intptr_t>{0}));
-    SDL_SetModState(KMOD_LCTRL);
-    input.handle(key(SDL_KEYDOWN, SDLK_LCTRL));
+    input.handle(key(SDL_KEYDOWN, SDLK_RCTRL));
     EXPECT_EQ(sink.events.back().phase, TouchPhase::Began);
     EXPECT_FLOAT_EQ(sink.events.back().xs[0], 1340 - 220);
     input.handle(mouse(SDL_MOUSEBUTTONUP, 110, 50));
     EXPECT_EQ(sink.events.back().ids.size(), 2u);
     EXPECT_EQ(input.activeFingers(), 0u);
+    input.handle(key(SDL_KEYUP, SDLK_RCTRL));
+
+    // Ctrl as the events had it: the keyboard state read now (released) does not matter.
+    sink.events.clear();
+    SDL_SetModState(KMOD_NONE);
+    input.handle(key(SDL_KEYDOWN, SDLK_LCTRL));
+    input.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].ids.size(), 2u);
 }
 
 TEST_F(InputTest, TouchScreenFingersAreTheirOwnAndSynthesisedMiceAreIgnored) {

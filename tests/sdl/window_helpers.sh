@@ -6,9 +6,13 @@
 #                               (exit 77, skipped, without xvfb-run or xdotool)
 #   start_game DATA ARGS...     trickbox --data-dir DATA ARGS... in the
 #                               background; $pid and $win are set
-#   wait_log PATTERN            until DATA/trickbox.log has a line matching it
-#   wait_trace FILE PATTERN     until the trace FILE has a line matching it
+#   wait_log PATTERN [N]        until DATA/trickbox.log has N lines matching it (default 1)
+#   wait_trace FILE PATTERN [N] the same for the trace FILE
+#   count_log PATTERN           how many lines of the log match it now
 #   click X Y                   a left click at window point (X, Y)
+#   click_until X Y FILE PATTERN   clicks until FILE has a line matching PATTERN
+#                               (for a control that takes a moment to become
+#                               pressable; every click is input like any other)
 #   press KEY                   a key (xdotool's names: Escape, Return, Up…)
 #   resize W H                  the window to W × H points, then waits for the game to see it
 #   stop_game                   the window's close path (SIGTERM); $status is its exit status
@@ -39,10 +43,11 @@ start_game() {
     sleep 0.3
 }
 
-wait_for() { # FILE PATTERN
+wait_for() { # FILE PATTERN [N]
     i=0
-    while [ $i -lt 200 ]; do
-        if grep -q -- "$2" "$1" 2>/dev/null; then return 0; fi
+    while [ $i -lt 600 ]; do
+        n=$(grep -c -- "$2" "$1" 2>/dev/null)
+        if [ "${n:-0}" -ge "${3:-1}" ]; then return 0; fi
         if ! kill -0 "$pid" 2>/dev/null; then fail "the game ended while waiting for \"$2\""; fi
         sleep 0.05
         i=$((i + 1))
@@ -50,12 +55,23 @@ wait_for() { # FILE PATTERN
     fail "timed out waiting for \"$2\" in $1"
 }
 
-wait_log() { wait_for "$game_data/trickbox.log" "$1"; }
-wait_trace() { wait_for "$1" "$2"; }
+wait_log() { wait_for "$game_data/trickbox.log" "$1" "${2:-1}"; }
+wait_trace() { wait_for "$1" "$2" "${3:-1}"; }
+count_log() { grep -c -- "$1" "$game_data/trickbox.log" 2>/dev/null; }
 
 click() {
     xdotool mousemove --window "$win" "$1" "$2" click 1
     sleep 0.2
+}
+
+click_until() {
+    tries=0
+    while ! grep -q -- "$4" "$3" 2>/dev/null; do
+        [ $tries -lt 20 ] || fail "clicking ($1, $2) never led to \"$4\""
+        click "$1" "$2"
+        sleep 0.3
+        tries=$((tries + 1))
+    done
 }
 
 press() {

@@ -45,10 +45,9 @@ resize 900 640
 s=0.671642 # 900 / 1340
 bar=105.0746 # (640 - 640 * s) / 2
 click $(at "1270 * $s" "$bar + 50 * $s") # the pause button
-i=$(grep -c '"event":"paused","value":true' "$trace")
-[ "$i" -eq 2 ] || fail "the pause button was not where the fitted level draws it"
+wait_trace "$trace" '"event":"paused","value":true' 2
 click $(at "(670 - 125) * $s" "$bar + 320 * $s") # the pause menu's home button
-wait_log "window: scene MainScene"
+wait_log "window: scene MainScene" 2
 
 resize 1600 700
 press Escape
@@ -71,11 +70,11 @@ cp "$(grep 'screenshot saved: ' "$data/trickbox.log" | tail -n 1 | sed 's/.*scre
 click "$x_cancel" "$y_cancel"
 wait_log "window: message box 提示: 取消"
 press Escape
-sleep 0.3
-press Return
-[ "$(grep -c 'window: message box 提示: 取消' "$data/trickbox.log")" -eq 2 ] || fail "Enter did not keep the game"
+wait_log "window: message box 提示 / " 2
+press Return # the focus is on 取消
+wait_log "window: message box 提示: 取消" 2
 press Escape
-sleep 0.3
+wait_log "window: message box 提示 / " 3
 click "$x_quit" "$y_quit"
 wait "$pid"
 status=$?
