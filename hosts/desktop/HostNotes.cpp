@@ -99,7 +99,8 @@ private:
         if (word("null")) return Value{};
         std::size_t start = i_;
         auto numeric = [](char ch) {
-            return std::isdigit(static_cast<unsigned char>(ch)) || std::string_view("+-.eE").find(ch) != std::string_view::npos;
+            return std::isdigit(static_cast<unsigned char>(ch)) ||
+                   std::string_view("+-.eE").find(ch) != std::string_view::npos;
         };
         while (i_ < s_.size() && numeric(s_[i_])) ++i_;
         if (start == i_) return std::nullopt;

@@ -24,7 +24,7 @@ std::string hostNote(const std::string& method, const std::vector<engine::Native
 // JSON object with string members "group" and "func".
 struct HostRequest {
     std::string group, func;
-    std::optional<bool> isHelp; // attr.isHelp
+    std::optional<bool> isHelp;        // attr.isHelp
     std::optional<long long> levelTag; // attr.levelTag
 };
 std::optional<HostRequest> parseHostRequest(const std::string& json);

@@ -47,7 +47,7 @@ void fill(engine::DrawList& list, Rect r, Color4B colour) {
 }
 
 void label(engine::DrawList& list, const std::string& s, const std::string& font, float size, Rect box,
-          Color4B colour) {
+           Color4B colour) {
     engine::DrawCommand& c = list.add(DrawKind::Text);
     list.text(c) = engine::DrawText{&s, &font, size, 1, 1, Size{box.size.width, 0}};
     c.rect = box;
@@ -87,8 +87,8 @@ ModalBox::Layout ModalBox::layout(Size design) const {
     float rowW = n * buttonW + (n - 1) * kButtonGap;
     float x = out.panel.getMidX() - rowW / 2;
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-        out.buttons.push_back(Rect{x + static_cast<float>(i) * (buttonW + kButtonGap),
-                                   out.panel.origin.y + kPadding, buttonW, kButtonHeight});
+        out.buttons.push_back(Rect{x + static_cast<float>(i) * (buttonW + kButtonGap), out.panel.origin.y + kPadding,
+                                   buttonW, kButtonHeight});
     return out;
 }
 

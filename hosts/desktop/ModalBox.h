@@ -67,7 +67,7 @@ private:
     std::vector<std::string> buttons_;
     int focus_ = 0, cancel_ = 0;
     bool exit_ = false;
-    int pressed_ = -1;       // the button a pointer went down on
+    int pressed_ = -1;        // the button a pointer went down on
     engine::Size laidOutFor_; // the design size of the last build (pointer input is hit-tested against it)
     std::string font_ = kFont;
 };

@@ -87,8 +87,7 @@ void RecordedSession::launched() {
     poll();
 }
 
-void RecordedSession::touches(TouchPhase phase, int n, const std::intptr_t ids[], const float xs[],
-                              const float ys[]) {
+void RecordedSession::touches(TouchPhase phase, int n, const std::intptr_t ids[], const float xs[], const float ys[]) {
     std::vector<engine::Vec2> points;
     for (int i = 0; i < n; ++i) points.push_back(engine::Director::instance().viewToGL({xs[i], ys[i]}));
     recorder_.touches(phase, n, ids, points.data());

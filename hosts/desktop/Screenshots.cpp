@@ -5,6 +5,7 @@
 #include "hosts/desktop/HeadlessGame.h"
 #include "hosts/desktop/ModalBox.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
@@ -15,7 +16,6 @@
 #include "engine/platform/NativeCalls.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "game/app/AppEntry.h"
 #include "game/core/GameConfig.h"
@@ -334,8 +334,8 @@ int runScreenshots(const DesktopOptions& options) {
     auto oldAudio = engine::platform::setAudio(std::make_unique<engine::SilentAudioEngine>());
     // The window's host: requests are accepted as notes nobody sees, boxes wait to be drawn.
     desktop::DesktopHost host;
-    auto oldCalls = engine::platform::setNativeCalls(
-        std::make_unique<desktop::DesktopNativeCalls>(host, [] { return 0.0; }));
+    auto oldCalls =
+        engine::platform::setNativeCalls(std::make_unique<desktop::DesktopNativeCalls>(host, [] { return 0.0; }));
     auto oldBoxes = engine::setMessageBoxSink([&host](const std::string& text, const std::string& title) {
         engine::log("message box: %s / %s", title.c_str(), text.c_str());
         host.queueMessage(text, title);

@@ -73,8 +73,9 @@ void SessionRecorder::start(const Start& s) {
             continue;
         }
         bool isBool = entry.type == engine::KeyValueStore::Entry::Type::Bool;
-        line("store " + key + (isBool ? std::string(" bool ") + (entry.value ? "true" : "false")
-                                      : " int " + std::to_string(entry.value)));
+        line("store " + key +
+             (isBool ? std::string(" bool ") + (entry.value ? "true" : "false")
+                     : " int " + std::to_string(entry.value)));
     }
     line("launch");
     out_.flush();
@@ -179,8 +180,9 @@ void SessionRecorder::finish(const End& end) {
     if (!out_.is_open()) return;
     flushRun();
     char note[64];
-    std::snprintf(note, sizeof note, "# the session ended on frame %llu, %.2f s, here:",
-                  static_cast<unsigned long long>(frames_), static_cast<double>(frames_) / 60.0);
+    std::snprintf(note, sizeof note,
+                  "# the session ended on frame %llu, %.2f s, here:", static_cast<unsigned long long>(frames_),
+                  static_cast<double>(frames_) / 60.0);
     line(note);
     if (!end.scene.empty()) line("expect scene " + end.scene);
     auto expect = [&](const char* what, const std::optional<int>& v) {

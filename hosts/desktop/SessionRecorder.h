@@ -88,7 +88,7 @@ private:
     bool groupOpen_ = false;
     std::optional<std::array<double, 3>> runSample_;
     std::uint64_t runFrames_ = 0;
-    std::optional<TouchPhase> lastPhase_; // the kind of the touch lines just written
+    std::optional<TouchPhase> lastPhase_;  // the kind of the touch lines just written
     std::map<std::intptr_t, int> fingers_; // window finger id → replay finger id, while down
 };
 

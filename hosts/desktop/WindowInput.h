@@ -81,7 +81,7 @@ private:
 
     bool mouseDown_ = false;
     bool mirrored_ = false;
-    int ctrlKeys_ = 0; // 1 left, 2 right Ctrl held
+    int ctrlKeys_ = 0;              // 1 left, 2 right Ctrl held
     float mouseX_ = 0, mouseY_ = 0; // pixels
     std::map<SDL_FingerID, std::pair<float, float>> fingers_; // last place in pixels
 

@@ -93,7 +93,8 @@ void WindowOverlay::build(engine::DrawList& list, Size design) {
     if (now_ < hintUntil_) {
         double left = hintUntil_ - now_;
         auto alpha = static_cast<std::uint8_t>(255 * std::min(1.0, left));
-        for (const char* hint : kControlsHint) line(list, hint, bottomFirst(design), design, Color4B{255, 255, 255, alpha});
+        for (const char* hint : kControlsHint)
+            line(list, hint, bottomFirst(design), design, Color4B{255, 255, 255, alpha});
     }
     const auto& toasts = host_.toasts(now_);
     for (auto it = toasts.rbegin(); it != toasts.rend(); ++it) {

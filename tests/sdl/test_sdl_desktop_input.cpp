@@ -239,7 +239,7 @@ TEST(DesktopHost, TheNoteSaysWhatTheRequestWasFor) {
         {"callJni", R"({"group":"about", "func":"showGameKeyText", "attr":{}})", "新游戏推荐"},
         {"callJni", R"({"group":"play", "func":"dance", "attr":{"n":[1, 2.5, null]}})", "宿主请求 play/dance"},
         {"callJni", R"({"group":"share", "func":)", "宿主调用 callJni"}, // not JSON
-        {"callJni", R"(["group", "func"])", "宿主调用 callJni"},          // JSON, not a request
+        {"callJni", R"(["group", "func"])", "宿主调用 callJni"},         // JSON, not a request
         {"rate", "5", "宿主调用 rate"},
     };
     for (const Case& c : cases) EXPECT_EQ(desktop::hostNote(c.method, {c.arg}), c.note) << c.arg;
@@ -353,13 +353,16 @@ TEST(WindowLog, EverythingGoesToTheFileAndOnlyWarningsToTheTerminalUnlessVerbose
         engine::log("after the window: not in its file");
         std::string file = readFile(std::string(dir) + "/trickbox.log");
         EXPECT_NE(file.find(" 0.000000===240.000000\n"), std::string::npos) << file;
-        EXPECT_NE(file.find(" 走这边\n             再走那边\n"), std::string::npos) << "a line break continues indented";
+        EXPECT_NE(file.find(" 走这边\n             再走那边\n"), std::string::npos)
+            << "a line break continues indented";
         EXPECT_NE(file.find(" warning: audio: no sound device"), std::string::npos) << file;
         EXPECT_EQ(file.find("after the window"), std::string::npos);
         std::string shown = readAll(terminal);
         std::fclose(terminal);
         if (verbose)
-            EXPECT_EQ(shown, "0.000000===240.000000\n走这边\\n再走那边\naudio: no sound device (none); nothing will be heard\n");
+            EXPECT_EQ(
+                shown,
+                "0.000000===240.000000\n走这边\\n再走那边\naudio: no sound device (none); nothing will be heard\n");
         else
             EXPECT_EQ(shown, "audio: no sound device (none); nothing will be heard\n");
     }

@@ -159,7 +159,7 @@ const FontLibrary::Resolved& FontLibrary::resolve(const std::string& name) {
     if (r.path.empty() && !loggedNoFont_) {
         loggedNoFont_ = true;
         warn("text: no font found (none in the pack, no CJK font through fontconfig); text sizes use the fallback "
-            "metric and labels are drawn as boxes");
+             "metric and labels are drawn as boxes");
     }
     return resolved_.emplace(name, r).first->second;
 }

@@ -622,7 +622,8 @@ SDL_Texture* SdlPainter::pushLayer() {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
         if (!t) {
             static bool logged = false;
-            if (!logged) warn("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
+            if (!logged)
+                warn("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
             logged = true;
             return nullptr;
         }
