@@ -346,7 +346,7 @@ int runWindowed(const DesktopOptions& options) {
             }
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F2) {
                 backend->setFrameNames(!backend->frameNames());
-                host.toast(backend->frameNames() ? "frame names on" : "frame names off", nowSeconds());
+                host.toast(backend->frameNames() ? "显示帧名" : "隐藏帧名", nowSeconds());
                 continue;
             }
             if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) {

@@ -10,7 +10,7 @@
 #   wait_trace FILE PATTERN [N] the same for the trace FILE
 #   count_log PATTERN           how many lines of the log match it now
 #   click X Y                   a left click at window point (X, Y)
-#   click_until X Y FILE PATTERN   clicks until FILE has a line matching PATTERN
+#   click_until X Y FILE PATTERN [N]  clicks until FILE has N lines matching PATTERN
 #                               (for a control that takes a moment to become
 #                               pressable; every click is input like any other)
 #   press KEY                   a key (xdotool's names: Escape, Return, Up…)
@@ -64,9 +64,11 @@ click() {
     sleep 0.2
 }
 
-click_until() {
+click_until() { # X Y FILE PATTERN [N]: until N lines (default 1) match
     tries=0
-    while ! grep -q -- "$4" "$3" 2>/dev/null; do
+    while :; do
+        n=$(grep -c -- "$4" "$3" 2>/dev/null)
+        [ "${n:-0}" -lt "${5:-1}" ] || return 0
         [ $tries -lt 20 ] || fail "clicking ($1, $2) never led to \"$4\""
         click "$1" "$2"
         sleep 0.3

@@ -34,7 +34,9 @@ sleep 0.8
 xdotool keydown Up # the phone turned over: level 1 is won
 wait_trace "$trace" '"event":"won"'
 xdotool keyup Up
-click_until 810 405 "$data/trickbox.log" "window: scene GameSceneTemplate" # the won dialog's "next": C + (140, -85)
+scenes=$(count_log "window: scene ")
+# The won dialog's "next" (C + (140, -85)) opens level 2, whichever scene class it is.
+click_until 810 405 "$data/trickbox.log" "window: scene .*" $((scenes + 1))
 press F1 # the menu key: the pause menu
 wait_trace "$trace" '"event":"paused","value":true'
 click 545 320 # the pause menu's home: C − (125, 0)
