@@ -2,6 +2,7 @@
 
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/DesktopPlatform.h"
+#include "hosts/desktop/GameWatcher.h"
 #include "hosts/desktop/ModalBox.h"
 #include "hosts/desktop/RecordedSession.h"
 #include "hosts/desktop/WindowInput.h"
@@ -64,14 +65,6 @@ public:
 private:
     desktop::RecordedSession* session_;
 };
-
-// The class name of the running scene's top layer, as the replays name scenes.
-std::string sceneName() {
-    engine::Scene* scene = engine::Director::instance().runningScene();
-    if (!scene) return {};
-    const auto& children = scene->children();
-    return children.empty() ? scene->className() : children.front()->className();
-}
 
 bool firstStart() {
     std::string marker = engine::FileUtils::instance().writableFilePath(kHintMarker);
@@ -398,7 +391,7 @@ int runWindowed(const DesktopOptions& options) {
                 trickbox::onDrawFrame();
             }
             ++frames;
-            std::string scene = sceneName();
+            std::string scene = trickbox::headless::GameWatcher::sceneName(); // as the replays name scenes
             if (scene != shownScene) {
                 shownScene = scene;
                 engine::log("window: scene %s", scene.c_str());

@@ -4,6 +4,10 @@
 #
 #   in_virtual_display "$@"     re-runs the calling script under xvfb-run
 #                               (exit 77, skipped, without xvfb-run or xdotool)
+#   session_folder OUT          a fresh OUT with a saved game in OUT/data whose
+#                               current level is 1; $data is set
+#   replays_alike REPLAY TRACE OUT  plays REPLAY headless (it must hold its
+#                               expects) and compares its game events with TRACE
 #   start_game DATA ARGS...     trickbox --data-dir DATA ARGS... in the
 #                               background; $pid and $win are set
 #   wait_log PATTERN [N]        until DATA/trickbox.log has N lines matching it (default 1)
@@ -28,6 +32,22 @@ in_virtual_display() {
         fi
     done
     TRICKBOX_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1800x1000x24" sh "$0" "$@"
+}
+
+session_folder() {
+    rm -rf "$1"
+    mkdir -p "$1/data"
+    data="$1/data"
+    printf 'trickbox-store 1\nint key_current_level 1\nint key_last_level 1\nend 2\n' >"$data/trickbox.store"
+}
+
+replays_alike() {
+    "$trickbox" --headless --replay "$1" >"$3/headless.trace" 2>"$3/headless.err" ||
+        fail "the replay did not play to where the session ended: $(cat "$3/headless.err")"
+    grep -E '"event":"(scene|won|lost|coins|points|deaths|current|frontier|paused)"' "$3/headless.trace" \
+        >"$3/headless.game"
+    cmp -s "$3/headless.game" "$2" ||
+        fail "the headless replay's game events differ from the window's: $(diff "$2" "$3/headless.game" | head -n 10)"
 }
 
 start_game() {

@@ -11,10 +11,7 @@ in_virtual_display "$@"
 set -u
 trickbox=$1
 out=$2
-rm -rf "$out"
-mkdir -p "$out/data"
-data="$out/data"
-printf 'trickbox-store 1\nint key_current_level 1\nint key_last_level 1\nend 2\n' >"$data/trickbox.store"
+session_folder "$out"
 replay="$out/session.replay"
 trace="$out/window.trace"
 
@@ -56,10 +53,6 @@ for line in "^down 1 " "^accel " "^key menu" "^key back" "^resize 1200 700"; do
     grep -q "$line" "$replay" || fail "the replay has no \"$line\" line"
 done
 
-"$trickbox" --headless --replay "$replay" >"$out/headless.trace" 2>"$out/headless.err" ||
-    fail "the replay did not end where the session did: $(cat "$out/headless.err")"
-grep -E '"event":"(scene|won|lost|coins|points|deaths|current|frontier|paused)"' "$out/headless.trace" >"$out/headless.game"
+replays_alike "$replay" "$trace" "$out"
 grep -q '"event":"won"' "$out/headless.game" || fail "the headless replay did not win level 1"
-cmp -s "$out/headless.game" "$trace" ||
-    fail "the headless replay's game events differ from the window's: $(diff "$trace" "$out/headless.game" | head -n 10)"
 echo "ok: $(wc -l <"$trace") game events alike; replay $replay"

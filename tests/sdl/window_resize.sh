@@ -21,11 +21,7 @@ in_virtual_display "$@"
 set -u
 trickbox=$1
 out=$2
-rm -rf "$out"
-mkdir -p "$out"
-data="$out/data"
-mkdir -p "$data"
-printf 'trickbox-store 1\nint key_current_level 1\nint key_last_level 1\nend 2\n' >"$data/trickbox.store"
+session_folder "$out"
 trace="$out/window.trace"
 
 start_game "$data" --record "$out/session.replay" --trace "$trace"
@@ -82,8 +78,5 @@ status=$?
 grep -q "window: the player confirmed the exit" "$data/trickbox.log" || fail "退出 did not end the game"
 
 # The same session, headless, from its replay.
-"$trickbox" --headless --replay "$out/session.replay" >"$out/headless.trace" 2>"$out/headless.err" ||
-    fail "the replay did not play to its end state: $(cat "$out/headless.err")"
-grep -E '"event":"(scene|won|lost|coins|points|deaths|current|frontier|paused)"' "$out/headless.trace" >"$out/headless.game"
-cmp -s "$out/headless.game" "$trace" || fail "the headless replay's game events differ: $(diff "$out/headless.game" "$trace" | head -n 10)"
+replays_alike "$out/session.replay" "$trace" "$out"
 echo "ok: the controls were where the fitted scenes draw them; replay $out/session.replay"
