@@ -5,6 +5,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/AppEntry.h"
 
@@ -40,16 +41,15 @@ void RecordedSession::install() {
     installed_ = true;
     auto clock = std::make_unique<engine::VirtualClock>();
     clock_ = clock.get();
-    previousClock_ = engine::platform::setClock(std::move(clock));
-    previousDevice_ = engine::platform::setDevice(std::make_unique<engine::VirtualDevice>(engine::Language::Chinese));
+    saved_.replaceClock(std::move(clock));
+    saved_.replaceDevice(std::make_unique<engine::VirtualDevice>(engine::Language::Chinese));
 }
 
 void RecordedSession::uninstall() {
     if (!installed_) return;
     installed_ = false;
     watcher_.reset();
-    engine::platform::setDevice(std::move(previousDevice_));
-    engine::platform::setClock(std::move(previousClock_));
+    saved_.restore();
     clock_ = nullptr;
 }
 

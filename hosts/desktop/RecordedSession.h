@@ -21,12 +21,12 @@
 #pragma once
 
 #include "hosts/desktop/Options.h"
+#include "hosts/desktop/SavedPlatform.h"
 #include "hosts/desktop/SessionRecorder.h"
 #include "hosts/desktop/Trace.h"
 #include "hosts/desktop/WindowInput.h"
 
 #include "engine/platform/Clock.h"
-#include "engine/platform/Device.h"
 
 #include <fstream>
 #include <memory>
@@ -75,8 +75,7 @@ private:
     std::unique_ptr<trickbox::trace::Writer> trace_;
     std::unique_ptr<trickbox::headless::GameWatcher> watcher_;
     engine::VirtualClock* clock_ = nullptr;
-    std::unique_ptr<engine::Clock> previousClock_;
-    std::unique_ptr<engine::Device> previousDevice_;
+    trickbox::headless::SavedPlatform saved_; // the clock and device the window had
     bool installed_ = false;
     std::uint64_t frames_ = 0;
 };

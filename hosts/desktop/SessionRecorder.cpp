@@ -1,5 +1,9 @@
 #include "hosts/desktop/SessionRecorder.h"
 
+#include "hosts/desktop/Replay.h"
+
+#include "engine/platform/Log.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -10,6 +14,8 @@ namespace {
 // A run of equal samples is written out after this many frames even while it
 // lasts, so a session that crashes loses at most these seconds of play.
 constexpr std::uint64_t kRunFlushFrames = 300;
+// Lines kept free for the end (its expects), under the runner's limit.
+constexpr std::size_t kEndLines = 16;
 
 const char* touchWord(TouchPhase phase) {
     switch (phase) {
@@ -55,6 +61,17 @@ bool SessionRecorder::open(const std::string& path, std::string* why) {
 void SessionRecorder::line(const std::string& text) {
     if (!out_.is_open()) return;
     out_ << text << '\n';
+    if (!text.empty() && text[0] != '#') ++commands_;
+}
+
+bool SessionRecorder::room(std::size_t lines) {
+    if (full_) return false;
+    if (commands_ + lines + kEndLines <= trickbox::replay::kMaxCommands) return true;
+    full_ = true;
+    out_ << "# the recording stops here: a replay holds at most " << trickbox::replay::kMaxCommands << " commands\n";
+    out_.flush();
+    engine::warn("window: the session's replay %s is full; the rest of the session is not recorded", path_.c_str());
+    return false;
 }
 
 void SessionRecorder::start(const Start& s) {
@@ -82,7 +99,7 @@ void SessionRecorder::start(const Start& s) {
 }
 
 void SessionRecorder::beginGroup() {
-    if (groupOpen_) return;
+    if (groupOpen_ || full_) return;
     flushRun();
     char note[64];
     std::snprintf(note, sizeof note, "# frame %llu, %.2f s", static_cast<unsigned long long>(frames_),
@@ -92,6 +109,11 @@ void SessionRecorder::beginGroup() {
 }
 
 void SessionRecorder::flushRun() {
+    if (!room(1)) {
+        runSample_.reset();
+        runFrames_ = 0;
+        return;
+    }
     if (runSample_) {
         const auto& [x, y, z] = *runSample_;
         std::string text = "accel " + number(x) + " " + number(y) + " " + number(z);
@@ -124,7 +146,7 @@ int SessionRecorder::replayFinger(std::intptr_t windowId, bool goingDown) {
 }
 
 void SessionRecorder::touches(TouchPhase phase, int n, const std::intptr_t ids[], const engine::Vec2 points[]) {
-    if (n <= 0) return;
+    if (n <= 0 || !room(static_cast<std::size_t>(n) + 2)) return;
     beginGroup();
     // Lines of one kind in a row are one event to the runner: keep this event apart from the last.
     if (lastPhase_ == phase) line("frames 0");
@@ -139,24 +161,28 @@ void SessionRecorder::touches(TouchPhase phase, int n, const std::intptr_t ids[]
 }
 
 void SessionRecorder::key(bool back) {
+    if (!room(2)) return;
     beginGroup();
     line(back ? "key back" : "key menu");
     lastPhase_.reset();
 }
 
 void SessionRecorder::background(double seconds) {
+    if (!room(2)) return;
     beginGroup();
     line("background " + number(seconds));
     lastPhase_.reset();
 }
 
 void SessionRecorder::resize(int widthPx, int heightPx) {
+    if (!room(2)) return;
     beginGroup();
     line("resize " + std::to_string(widthPx) + " " + std::to_string(heightPx));
     lastPhase_.reset();
 }
 
 void SessionRecorder::surface(int widthPx, int heightPx) {
+    if (!room(2)) return;
     beginGroup();
     line("surface " + std::to_string(widthPx) + " " + std::to_string(heightPx));
     lastPhase_.reset();
@@ -179,6 +205,11 @@ void SessionRecorder::frame() {
 void SessionRecorder::finish(const End& end) {
     if (!out_.is_open()) return;
     flushRun();
+    if (full_) {
+        line("# the session went on past the end of the recording: no expects");
+        out_.close();
+        return;
+    }
     char note[64];
     std::snprintf(note, sizeof note,
                   "# the session ended on frame %llu, %.2f s, here:", static_cast<unsigned long long>(frames_),

@@ -21,7 +21,9 @@
 //
 // The file is written as the session goes (flushed at each group of input
 // and at least every few seconds of play), so a session that crashes still
-// leaves its replay up to the last group.
+// leaves its replay up to the last group. A replay holds at most
+// replay::kMaxCommands commands: a session longer than that is recorded up to
+// there (one warning says so) and gets no expects at its end.
 #pragma once
 
 #include "hosts/desktop/WindowInput.h"
@@ -78,12 +80,16 @@ public:
 
 private:
     void line(const std::string& text);
+    // False, once for good, when `lines` more commands would not fit the replay.
+    bool room(std::size_t lines);
     void beginGroup();
     void flushRun();
     int replayFinger(std::intptr_t windowId, bool goingDown);
 
     std::ofstream out_;
     std::string path_;
+    std::size_t commands_ = 0;
+    bool full_ = false;
     std::uint64_t frames_ = 0;
     bool groupOpen_ = false;
     std::optional<std::array<double, 3>> runSample_;

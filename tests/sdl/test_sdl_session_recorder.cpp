@@ -5,6 +5,7 @@
 #include "hosts/desktop/Replay.h"
 #include "hosts/desktop/SessionRecorder.h"
 
+#include "engine/platform/Log.h"
 #include "engine/resources/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,28 @@ TEST(SessionRecorder, ASessionIsAReplayOfItsInputOnItsFrames) {
     EXPECT_NE(text->find("# frame 3, 0.05 s"), std::string::npos) << "input says on which frame it came";
     EXPECT_NE(text->find("# not recorded: a stored key with blanks in it"), std::string::npos);
     EXPECT_EQ(parsed.script.commands.front().op, Op::Size);
+}
+
+TEST(SessionRecorder, ASessionLongerThanAReplayHoldsIsRecordedUpToTheLimit) {
+    sdltest::TempDir dir;
+    std::string path = dir.file("long.replay");
+    SessionRecorder r;
+    ASSERT_TRUE(r.open(path, nullptr));
+    r.start({});
+    engine::LogCapture logs;
+    for (std::size_t i = 0; i < trickbox::replay::kMaxCommands; ++i) {
+        r.key(i % 2 == 0);
+        r.sample(0, 0, -1);
+        r.frame();
+    }
+    r.finish({"MainScene", 300, 2, 0, 25, 25});
+    EXPECT_EQ(logs.levels(), std::vector<engine::LogLevel>{engine::LogLevel::Warning}) << "one warning";
+    std::optional<std::string> text = engine::FileUtils::readPath(path);
+    ASSERT_TRUE(text);
+    trickbox::replay::ParseResult parsed = trickbox::replay::parseReplay(*text);
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    EXPECT_EQ(text->find("expect "), std::string::npos) << "the end it did not record is not expected";
+    EXPECT_NE(text->find("# the recording stops here"), std::string::npos);
 }
 
 } // namespace
