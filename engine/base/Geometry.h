@@ -125,6 +125,25 @@ struct AffineTransform {
     }
 };
 
+// How a picture of `content` (design points) is shown whole in `frame`
+// (pixels): scaled by one factor on both axes so that it fits, and centred,
+// the rest of the frame left as bars. When the bars would be less than a
+// pixel the content fills the frame exactly instead (a factor per axis), so a
+// frame of the content's own shape shows it edge to edge.
+struct Fit {
+    float scaleX = 1, scaleY = 1; // pixels per point
+    Vec2 origin;                  // the content's top-left corner in the frame (pixels, y down)
+    bool fills = true;            // no bars
+};
+
+inline Fit fitInside(Size content, Size frame) {
+    if (!(content.width > 0) || !(content.height > 0) || !(frame.width > 0) || !(frame.height > 0)) return {};
+    float s = std::min(frame.width / content.width, frame.height / content.height);
+    float spareX = frame.width - content.width * s, spareY = frame.height - content.height * s;
+    if (spareX < 1 && spareY < 1) return {frame.width / content.width, frame.height / content.height, {}, true};
+    return {s, s, {spareX / 2, spareY / 2}, false};
+}
+
 struct Color3B {
     std::uint8_t r = 255, g = 255, b = 255;
     constexpr bool operator==(const Color3B&) const = default;

@@ -21,7 +21,20 @@ Director::Director() {
     timeSource_ = [] { return platform::clock().monotonicSeconds(); };
 }
 
-Size Director::windowSize() const { return view_ ? view_->visibleSize() : defaultView_.visibleSize(); }
+Size Director::windowSize() const { return view_ ? view_->layoutSize() : defaultView_.layoutSize(); }
+
+Size Director::beginScene() {
+    activeView().beginScene();
+    return windowSize();
+}
+
+void Director::showRunning() {
+    if (!running_) return;
+    Size size = running_->layoutSize();
+    // A scene whose own init never ran Scene::init was built for no size: it follows the frame.
+    if (!(size.width > 0) || !(size.height > 0)) size = activeView().frameDesignSize();
+    activeView().showScene(size);
+}
 
 Vec2 Director::viewToGL(Vec2 viewPoint) const {
     return view_ ? view_->viewToDesign(viewPoint) : defaultView_.viewToDesign(viewPoint);
@@ -41,6 +54,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    showRunning();
     running_->onEnter();
     running_->onEnterFinished();
 }
@@ -69,6 +83,7 @@ void Director::pushScene(Scene* scene) {
     stack_.push_back(running_);
     scene->retain();
     running_ = scene;
+    showRunning();
     running_->onEnter();
     running_->onEnterFinished();
 }
@@ -92,6 +107,7 @@ void Director::switchScene() {
             outgoing->release();
         }
         running_ = incoming;
+        showRunning();
         running_->onEnter();
         running_->onEnterFinished();
         return;
@@ -105,6 +121,7 @@ void Director::switchScene() {
     running_ = incoming;
     if (outgoing) outgoing->release();
     if (running_) {
+        showRunning();
         running_->onEnter();
         running_->onEnterFinished();
     }
@@ -153,7 +170,7 @@ void Director::stepFrame(double dt) {
 
     drawList_.clear();
     if (running_) running_->visit(drawList_, AffineTransform::identity());
-    if (backend_) backend_->render(drawList_, windowSize());
+    if (backend_) backend_->render(drawList_, activeView().shownSize());
     ++frames_;
     AutoreleasePool::instance().drain();
 }

@@ -37,10 +37,17 @@ public:
     static Director& instance();
 
     // --- view and sizes --------------------------------------------------
+    // The window size is what scenes lay out for: the size the scene on show
+    // was built for, or, while a new scene is being made, the frame's (see
+    // View). A scene switch shows the incoming scene at the size it was built
+    // for; a frame that changed size since shows it fitted, with bars.
     void setView(View* view) { view_ = view; }
     View* view() const { return view_; }
     Size windowSize() const;
     Size visibleSize() const { return windowSize(); }
+    // A scene is being made (Scene::init): from now on until the next switch
+    // the window size is the frame's. Returns it.
+    Size beginScene();
     Vec2 visibleOrigin() const { return {}; }
     Vec2 viewToGL(Vec2 viewPoint) const;
     Vec2 glToView(Vec2 point) const;
@@ -95,6 +102,9 @@ public:
 private:
     Director();
     void switchScene();
+    // The running scene changed: the view shows it at the size it was built for.
+    void showRunning();
+    View& activeView() { return view_ ? *view_ : defaultView_; }
 
     View* view_ = nullptr;
     View defaultView_;

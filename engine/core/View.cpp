@@ -35,7 +35,7 @@ void View::recompute() {
     }
 }
 
-Size View::visibleSize() const {
+Size View::frameDesignSize() const {
     if (policy_ == ResolutionPolicy::ExactFit) return design_;
     // The width follows the aspect ratio; rounding keeps 1340 × 640 exact at
     // the design aspect.
@@ -44,14 +44,28 @@ Size View::visibleSize() const {
     return {std::fabs(w - rounded) < 1e-3f ? rounded : w, design_.height};
 }
 
+void View::showScene(Size size) {
+    shown_ = size;
+    layout_ = size;
+}
+
+Fit View::fit() const {
+    Size shown = shownSize();
+    if (policy_ == ResolutionPolicy::ExactFit) return {frame_.width / design_.width, scale_, {}, true};
+    if (shown == frameDesignSize()) return {scaleX_, scale_, {}, true};
+    return fitInside(shown, frame_);
+}
+
 Vec2 View::viewToDesign(Vec2 pixel) const {
-    float sx = policy_ == ResolutionPolicy::ExactFit ? frame_.width / design_.width : scaleX_;
-    return {pixel.x / sx, (frame_.height - pixel.y) / scale_};
+    Fit f = fit();
+    float bottom = f.fills ? frame_.height : f.origin.y + shownSize().height * f.scaleY;
+    return {(pixel.x - f.origin.x) / f.scaleX, (bottom - pixel.y) / f.scaleY};
 }
 
 Vec2 View::designToView(Vec2 point) const {
-    float sx = policy_ == ResolutionPolicy::ExactFit ? frame_.width / design_.width : scaleX_;
-    return {point.x * sx, frame_.height - point.y * scale_};
+    Fit f = fit();
+    float bottom = f.fills ? frame_.height : f.origin.y + shownSize().height * f.scaleY;
+    return {f.origin.x + point.x * f.scaleX, bottom - point.y * f.scaleY};
 }
 
 namespace {

@@ -11,6 +11,18 @@
 // monitors (32:9, about 3.6:1), so no real screen is stretched.
 // Touch points arrive in surface pixels (origin top-left, y down) and are
 // converted to design points (origin lower-left, y up).
+//
+// A surface that changes size under a running scene (a desktop window being
+// resized) does not re-lay the scene out. Each scene is built for the window
+// as it is when the scene is made (frameDesignSize()); the scene on show
+// keeps that size (showScene), and the frame shows it whole, scaled to fit
+// and centred (engine::fitInside), with bars where the shapes differ. Touches
+// map through the same fit, so a control is hit where it is drawn. The layout
+// size (layoutSize(), the director's window size) is the size of the scene on
+// show, except while a new scene is being made (beginScene() until the next
+// showScene()): then it is the frame's, so the new scene fits the window it
+// will be shown in. A frame of the shown scene's own shape (always, unless
+// the surface was resized) maps exactly as the formula above says.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -18,6 +30,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -35,11 +48,19 @@ public:
     Size frameSize() const { return frame_; }
     void setDesignResolution(float width, float height, ResolutionPolicy policy);
     Size designResolution() const { return design_; }
-    // The window size in design points (W × H).
-    Size visibleSize() const;
-    // Physical pixels per design point.
-    float pixelsPerPointX() const { return scaleX_; }
-    float pixelsPerPointY() const { return scale_; }
+    // The window size in design points (W × H) that scenes lay out for.
+    Size visibleSize() const { return layoutSize(); }
+    Size layoutSize() const { return layout_ ? *layout_ : frameDesignSize(); }
+    // The design size of the frame as it is now: what a scene made now gets.
+    Size frameDesignSize() const;
+    // A new scene is being made: the layout follows the frame.
+    void beginScene() { layout_.reset(); }
+    // The scene built for `size` is now on show.
+    void showScene(Size size);
+    Size shownSize() const { return shown_ ? *shown_ : frameDesignSize(); }
+    // Physical pixels per design point of the scene on show.
+    float pixelsPerPointX() const { return fit().scaleX; }
+    float pixelsPerPointY() const { return fit().scaleY; }
     Vec2 viewToDesign(Vec2 pixel) const;
     Vec2 designToView(Vec2 point) const;
 
@@ -56,12 +77,16 @@ public:
 
 private:
     void recompute();
+    // How the shown scene sits in the frame.
+    Fit fit() const;
     std::map<std::intptr_t, Touch*> touches_;
     Size frame_{1340, 640};
     Size design_{1340, 640};
     ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
     float scale_ = 1;
     float scaleX_ = 1; // scale_, unless the width is bounded by kMaxAspect
+    std::optional<Size> shown_;  // unset: follows the frame
+    std::optional<Size> layout_; // unset: follows the frame
 };
 
 } // namespace engine

@@ -41,7 +41,7 @@ std::string oneLine(std::string text) {
     return out;
 }
 
-void emit(const std::string& line) {
+void emit(const std::string& line, LogLevel level) {
     if (insideSink) {
         writeToStderr(line);
         return;
@@ -54,7 +54,7 @@ void emit(const std::string& line) {
     }
     insideSink = true;
     try {
-        sink(line);
+        sink(line, level);
     } catch (...) {
         writeToStderr(line);
     }
@@ -63,9 +63,11 @@ void emit(const std::string& line) {
 
 } // namespace
 
-void logv(const char* fmt, va_list args) {
+void logv(const char* fmt, va_list args) { logv(LogLevel::Info, fmt, args); }
+
+void logv(LogLevel level, const char* fmt, va_list args) {
     if (!fmt) {
-        emit("(null log format)");
+        emit("(null log format)", level);
         return;
     }
     va_list copy;
@@ -73,19 +75,26 @@ void logv(const char* fmt, va_list args) {
     int needed = std::vsnprintf(nullptr, 0, fmt, copy);
     va_end(copy);
     if (needed < 0) {
-        emit(std::string("(unformattable log line: ") + fmt + ")");
+        emit(std::string("(unformattable log line: ") + fmt + ")", level);
         return;
     }
     std::string text(static_cast<std::size_t>(needed) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), fmt, args);
     text.resize(static_cast<std::size_t>(needed));
-    emit(oneLine(std::move(text)));
+    emit(oneLine(std::move(text)), level);
 }
 
 void log(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    logv(fmt, args);
+    logv(LogLevel::Info, fmt, args);
+    va_end(args);
+}
+
+void warn(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    logv(LogLevel::Warning, fmt, args);
     va_end(args);
 }
 
@@ -102,7 +111,10 @@ bool logAssert(bool cond, const char* msg) {
 }
 
 LogCapture::LogCapture() {
-    previous_ = setLogSink([this](std::string_view line) { lines_.emplace_back(line); });
+    previous_ = setLogSink([this](std::string_view line, LogLevel level) {
+        lines_.emplace_back(line);
+        levels_.push_back(level);
+    });
 }
 
 LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }

@@ -11,7 +11,8 @@ Scene* Scene::create() {
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::instance().windowSize());
+    layoutSize_ = Director::instance().beginScene();
+    setContentSize(layoutSize_);
     return true;
 }
 

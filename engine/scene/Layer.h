@@ -19,14 +19,21 @@
 
 namespace engine {
 
+// A scene is built for the window size at the moment it is made (the
+// director's beginScene), and is shown at that size for as long as it runs.
 class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
     const char* className() const override { return "Scene"; }
+    // The window size in design points this scene was built for.
+    Size layoutSize() const { return layoutSize_; }
 
 protected:
     Scene() = default;
+
+private:
+    Size layoutSize_;
 };
 
 class Layer : public Node,

@@ -92,6 +92,16 @@ void onSurfaceCreated(int widthPx, int heightPx) {
     s.application->run();
 }
 
+void onSurfaceResized(int widthPx, int heightPx) {
+    if (!started("surface resize")) return;
+    engine::View* view = engine::Director::instance().view();
+    if (widthPx <= 0 || heightPx <= 0 || !view) {
+        engine::log("renderer: a surface of %d x %d pixels cannot be drawn on; ignored", widthPx, heightPx);
+        return;
+    }
+    view->setFrameSize(static_cast<float>(widthPx), static_cast<float>(heightPx));
+}
+
 void onDrawFrame() {
     if (!shell().application) return; // a host may draw before the game started; nothing to draw yet
     engine::Director::instance().drawFrame();

@@ -31,6 +31,11 @@ namespace trickbox {
 inline constexpr const char* kComeToForegroundEvent = "event_come_to_foreground";
 
 void onSurfaceCreated(int widthPx, int heightPx);
+// The surface changed size while the game runs (a desktop window resized):
+// the running scene keeps the size it was built for and is shown whole,
+// fitted and centred; the next scene is built for the new size. Before the
+// start, or with a size ≤ 0, it is logged and dropped.
+void onSurfaceResized(int widthPx, int heightPx);
 // One frame, timed on the platform clock.
 void onDrawFrame();
 // Surface pixels, origin top-left, y down.

@@ -157,13 +157,14 @@ void LevelControler::setLastLevelTag(int tag) {
 engine::Scene* LevelControler::getSceneByTag(int tag) {
     const LevelEntry* entry = entryFor(tag);
     if (!entry) return GameSceneTemplate::scene();
+    // The scene first: it fixes the window size the level is built for.
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
     engine::Node* level = entry->make();
     if (!level) {
         engine::log("LevelControler: level %d (%s) could not be created", tag, entry->className);
         return nullptr;
     }
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
     scene->addChild(level, 0);
     return scene;
 }

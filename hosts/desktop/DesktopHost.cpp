@@ -1,5 +1,7 @@
 #include "hosts/desktop/DesktopHost.h"
 
+#include "hosts/desktop/HostNotes.h"
+
 #include "engine/platform/Log.h"
 
 namespace desktop {
@@ -39,42 +41,18 @@ const std::deque<DesktopHost::Toast>& DesktopHost::toasts(double now) {
 }
 
 void DesktopHost::queueMessage(std::string text, std::string title) {
-    pending_.push_back({false, std::move(title), std::move(text)});
+    pending_.push_back(ModalBox::notice(std::move(title), std::move(text)));
 }
 
 void DesktopHost::queueExitConfirmation(std::string title, std::string message) {
-    pending_.push_back({true, std::move(title), std::move(message)});
+    pending_.push_back(ModalBox::exitConfirmation(std::move(title), std::move(message)));
 }
 
-bool DesktopHost::showPending(SDL_Window* window) {
-    bool quit = false;
-    while (!pending_.empty() && !quit) {
-        Pending p = std::move(pending_.front());
-        pending_.pop_front();
-        if (p.confirm) quit = boxes_->confirm(window, p.title, p.text);
-        else boxes_->message(window, p.title, p.text);
-    }
-    if (quit) pending_.clear();
-    return quit;
-}
-
-void DesktopHost::Boxes::message(SDL_Window* window, const std::string& title, const std::string& text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window) != 0)
-        engine::log("message box could not be shown (%s): %s / %s", SDL_GetError(), title.c_str(), text.c_str());
-}
-
-bool DesktopHost::Boxes::confirm(SDL_Window* window, const std::string& title, const std::string& text) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "取消"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "退出"},
-    };
-    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, window, title.c_str(), text.c_str(), 2, buttons, nullptr};
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-        engine::log("exit confirmation could not be shown (%s); staying in the game", SDL_GetError());
-        return false;
-    }
-    return chosen == 1;
+std::optional<ModalBox> DesktopHost::nextBox() {
+    if (pending_.empty()) return std::nullopt;
+    ModalBox box = std::move(pending_.front());
+    pending_.pop_front();
+    return box;
 }
 
 bool DesktopNativeCalls::callStaticVoid(const std::string& className, const std::string& method,
@@ -96,8 +74,7 @@ bool DesktopNativeCalls::callStaticVoid(const std::string& className, const std:
         host_.queueExitConfirmation(*title, *message);
         return true;
     }
-    std::string shortClass = className.substr(className.rfind('.') == std::string::npos ? 0 : className.rfind('.') + 1);
-    host_.toast("host: " + shortClass + "." + method + "(" + described + ")", now_());
+    host_.toast(hostNote(method, args), now_());
     return true;
 }
 

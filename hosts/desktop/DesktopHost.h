@@ -1,23 +1,26 @@
 // The desktop stands in for the phone host.
 //
 //  - Every static call the game makes to the host (a JSON request, a share, a
-//    rating) is logged and shown for a few seconds as a toast over the game;
+//    rating) is logged as it came and shown for a few seconds as a note over
+//    the game, in a short Chinese phrase of what it asked for (HostNotes.h);
 //    the call counts as found. A call whose arguments do not fit its
 //    signature is refused (logged, not found), as a real lookup would be.
-//  - The exit confirmation (JavaExitUtils.showTipDialog) becomes a real
-//    yes/no box; answering yes asks the window to quit.
-//  - The engine's message box is an SDL message box.
+//  - The exit confirmation (JavaExitUtils.showTipDialog) becomes the window's
+//    own box (ModalBox: 取消 / 退出); 退出 asks the window to quit.
+//  - The engine's message box is the window's own box too (确定).
 //  - With noHost (--no-host) every call is refused, as on a machine without a
 //    phone host: logged, not found, nothing shown.
 // Boxes are modal, so the game must not wait inside a call for them: they are
-// queued and shown by the window between frames (showPending).
+// queued here and the window shows them between frames, one at a time, in
+// the order they came (nextBox).
 #pragma once
+
+#include "hosts/desktop/ModalBox.h"
 
 #include "engine/platform/NativeCalls.h"
 
-#include <SDL.h>
-
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,27 +43,12 @@ public:
     void queueMessage(std::string text, std::string title);
     void queueExitConfirmation(std::string title, std::string message);
     bool hasPending() const { return !pending_.empty(); }
-    // Shows the queued boxes in order. True when the player chose to quit.
-    // `ask` answers a yes/no box (tests), by default a real SDL box on `window`.
-    bool showPending(SDL_Window* window);
-
-    // How the boxes are shown; replaceable so tests need no display.
-    struct Boxes {
-        virtual ~Boxes() = default;
-        virtual void message(SDL_Window* window, const std::string& title, const std::string& text);
-        virtual bool confirm(SDL_Window* window, const std::string& title, const std::string& text);
-    };
-    void setBoxes(Boxes* boxes) { boxes_ = boxes ? boxes : &sdlBoxes_; }
+    // The box to show next, oldest first; nullopt when none is waiting.
+    std::optional<ModalBox> nextBox();
 
 private:
-    struct Pending {
-        bool confirm = false;
-        std::string title, text;
-    };
     std::deque<Toast> toasts_;
-    std::deque<Pending> pending_;
-    Boxes sdlBoxes_;
-    Boxes* boxes_ = &sdlBoxes_;
+    std::deque<ModalBox> pending_;
 };
 
 class DesktopNativeCalls : public engine::NativeCalls {
@@ -79,7 +67,7 @@ private:
     bool noHost_;
 };
 
-// "a", true, 3 → `"a", true, 3` for logs and toasts.
+// "a", true, 3 → `"a", true, 3` for logs.
 std::string describeArgs(const std::vector<engine::NativeArg>& args);
 
 } // namespace desktop

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/sdl/SdlMixerAudio.h"
+#include "engine/platform/sdl/SoundLibraryErrors.h"
 #include "engine/resources/FileUtils.h"
 #include "game/app/AppEntry.h"
 
@@ -22,6 +23,9 @@ bool DesktopPlatform::install(const DesktopOptions& options, DesktopHost& host, 
 
     std::string storePath = files.writableFilePath(kStoreFile);
     previousStore_ = engine::platform::setKeyValueStore(std::make_unique<engine::FileKeyValueStore>(storePath));
+    // The sound library's own complaints while SDL looks for a device go to
+    // the log; the audio engine says in one line of its own what they mean.
+    engine::routeSoundLibraryErrorsToLog();
     previousAudio_ = engine::platform::setAudio(engine::SdlMixerAudioEngine::create());
     previousCalls_ = engine::platform::setNativeCalls(std::make_unique<DesktopNativeCalls>(host, now, options.noHost));
     previousBoxes_ = engine::setMessageBoxSink([&host](const std::string& text, const std::string& title) {
@@ -33,7 +37,7 @@ bool DesktopPlatform::install(const DesktopOptions& options, DesktopHost& host, 
 }
 
 void DesktopPlatform::flushStore() {
-    if (!engine::platform::keyValueStore().flush()) engine::log("window: the store could not be written on exit");
+    if (!engine::platform::keyValueStore().flush()) engine::warn("window: the saved game could not be written on exit");
 }
 
 void DesktopPlatform::uninstall() {

@@ -1,8 +1,9 @@
 // The platform a desktop window gives the game: the store file in the data
-// folder, SDL_mixer sound, the desktop host for native calls, SDL message
-// boxes. install() puts them in place (remembering what was there) and
-// uninstall() restores it, so the process ends with nothing of the window
-// left behind (the mixer closed before SDL is).
+// folder, SDL_mixer sound (the sound library's own error lines routed to the
+// log), the desktop host for native calls and for message boxes. install()
+// puts them in place (remembering what was there) and uninstall() restores
+// it, so the process ends with nothing of the window left behind (the mixer
+// closed before SDL is).
 #pragma once
 
 #include "hosts/desktop/Options.h"

@@ -1,5 +1,6 @@
 #include "hosts/desktop/Headless.h"
 
+#include "hosts/desktop/GameWatcher.h"
 #include "hosts/desktop/HeadlessGame.h"
 #include "hosts/desktop/SavedPlatform.h"
 #include "hosts/desktop/Trace.h"
@@ -20,7 +21,6 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
-#include "game/core/GameEvents.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +124,7 @@ void collectTexts(engine::Node* node, std::vector<std::string>& out) {
 class Runner {
 public:
     Runner(const RunOptions& options, std::ostream& traceOut, std::ostream& errors)
-        : options_(options), trace_(traceOut), errors_(errors) {}
+        : options_(options), trace_(traceOut), errors_(errors), watcher_(trace_) {}
 
     int run(const replay::Script& script);
 
@@ -162,14 +162,15 @@ private:
     void poll();
     void moment() { trace_.setMoment(frames_, clock_ ? clock_->monotonicSeconds() : 0); }
     engine::Scene* runningScene() const { return engine::Director::instance().runningScene(); }
-    engine::Node* topLayer() const;
-    std::string sceneName() const;
+    static engine::Node* topLayer() { return GameWatcher::topLayer(); }
+    static std::string sceneName() { return GameWatcher::sceneName(); }
     std::string storePath() const { return engine::FileUtils::instance().writablePath() + kStoreFile; }
     [[noreturn]] void fail(const std::string& why) { throw ReplayError{why}; }
 
     RunOptions options_;
     trace::Writer trace_;
     std::ostream& errors_;
+    GameWatcher watcher_;
     const Command* current_ = nullptr;
 
     // Installed backends (owned by the platform while installed) and what
@@ -180,7 +181,6 @@ private:
     // test on a label behaves as in the window.
     engine::TtfMeasuringBackend backend_;
     SavedPlatform saved_;
-    GameEvents previousEvents_;
     bool installed_ = false;
 
     bool launched_ = false;
@@ -191,13 +191,6 @@ private:
     std::vector<engine::NativeCall> hostCalls_;                 // found calls since launch
     std::vector<std::string> sounds_;                           // effects played since the last sound expect
     std::vector<std::pair<std::string, std::string>> messages_; // (text, title) since the last message expect
-    engine::Scene* lostScene_ = nullptr;                        // the scene whose level called gameOver
-
-    // What the trace last reported.
-    engine::Scene* lastScene_ = nullptr;
-    std::string lastSceneName_;
-    std::array<std::optional<int>, 5> lastNumbers_;
-    std::optional<bool> lastPaused_;
 
     int failed_ = 0;
     int expects_ = 0;
@@ -223,16 +216,6 @@ void Runner::install() {
         fail("cannot use the data folder \"" + options_.dataDir + "\"");
 
     installProcessBackends();
-
-    GameEvents& events = GameEvents::instance();
-    previousEvents_ = events;
-    events.levelWon = [this](int tag, const std::string& key) {
-        trace_.emit("won", trace::Fields().add("tag", tag).add("text", key));
-    };
-    events.levelLost = [this](int tag, const std::string& key) {
-        lostScene_ = runningScene();
-        trace_.emit("lost", trace::Fields().add("tag", tag).add("text", key));
-    };
 }
 
 // What a process starts with: the store read from its file, no sound state,
@@ -267,7 +250,6 @@ void Runner::uninstall() {
     trace_.setMuted(true);
     if (launched_) shutdown();
     launched_ = false;
-    GameEvents::instance() = previousEvents_;
     saved_.restore();
     clock_ = nullptr;
     audio_ = nullptr;
@@ -468,6 +450,18 @@ void Runner::execute(const std::vector<Command>& commands, std::size_t& index) {
         surfaceCreated(c.width, c.height);
         poll();
         break;
+    case Op::Size:
+        // Before the start-up (the parser makes sure): the surface it starts on.
+        options_.width = c.width;
+        options_.height = c.height;
+        trace_.emit("size", trace::Fields().add("width", c.width).add("height", c.height));
+        break;
+    case Op::Resize:
+        ensureLaunched();
+        trace_.emit("resize", trace::Fields().add("width", c.width).add("height", c.height));
+        surfaceResized(c.width, c.height);
+        poll();
+        break;
     case Op::Expect:
         ensureLaunched();
         expect(c);
@@ -493,10 +487,7 @@ void Runner::launch(bool implicit) {
 
     surfaceCreated(options_.width, options_.height);
     launched_ = true;
-    lastScene_ = nullptr;
-    lastSceneName_.clear();
-    lastNumbers_.fill(std::nullopt);
-    lastPaused_.reset();
+    watcher_.relaunched();
     poll();
 }
 
@@ -507,7 +498,6 @@ void Runner::relaunch() {
         launched_ = false;
     }
     fingers_.clear();
-    lostScene_ = nullptr;
     // A new process: the store is read back from its file (what was not
     // flushed is gone), sound and host start from nothing, and the random
     // generator starts where every run starts.
@@ -616,48 +606,8 @@ void Runner::start(const Command& c, const std::vector<Command>& commands, std::
 
 // --- state -----------------------------------------------------------------
 
-engine::Node* Runner::topLayer() const {
-    engine::Scene* scene = runningScene();
-    if (!scene || scene->children().empty()) return nullptr;
-    return scene->children().front();
-}
-
-std::string Runner::sceneName() const {
-    if (engine::Node* top = topLayer()) return top->className();
-    if (engine::Scene* scene = runningScene()) return scene->className();
-    return "none";
-}
-
 void Runner::poll() {
-    if (!launched_) return;
-    engine::Scene* scene = runningScene();
-    std::string name = sceneName();
-    if (scene != lastScene_ || name != lastSceneName_) {
-        if (scene != lastScene_ && lostScene_ != scene) lostScene_ = nullptr;
-        lastScene_ = scene;
-        lastSceneName_ = name;
-        trace::Fields f;
-        f.add("name", name);
-        LevelState level = levelState(topLayer());
-        if (level.isLevel) f.add("tag", level.tag);
-        trace_.emit("scene", f);
-    }
-    static constexpr Number kNumbers[] = {Number::Coins, Number::Points, Number::Deaths, Number::Current,
-                                          Number::Frontier};
-    for (std::size_t i = 0; i < std::size(kNumbers); ++i) {
-        std::optional<int> value = readNumber(kNumbers[i], nullptr);
-        if (!value || value == lastNumbers_[i]) continue;
-        trace::Fields f;
-        f.add("value", *value);
-        if (lastNumbers_[i]) f.add("change", static_cast<long long>(*value) - *lastNumbers_[i]);
-        lastNumbers_[i] = value;
-        trace_.emit(numberName(kNumbers[i]), f);
-    }
-    std::optional<bool> paused = readFlag("IsPause", nullptr);
-    if (paused && paused != lastPaused_) {
-        lastPaused_ = paused;
-        trace_.emit("paused", trace::Fields().add("value", *paused));
-    }
+    if (launched_) watcher_.poll();
 }
 
 // --- expect ----------------------------------------------------------------
@@ -716,7 +666,7 @@ Verdict Runner::evaluate(const Command& c) {
         LevelState level = levelState(topLayer());
         if (!level.isLevel) return {false, "the running scene is " + sceneName() + ", not a level"};
         bool won = level.won;
-        bool lost = !won && lostScene_ != nullptr && lostScene_ == runningScene();
+        bool lost = !won && watcher_.lostScene() != nullptr && watcher_.lostScene() == runningScene();
         const char* state = won ? "won" : lost ? "lost" : "playing";
         bool held = c.expect == Expect::Won ? won : c.expect == Expect::Lost ? lost : !won && !lost;
         return {held, "level " + std::to_string(level.tag) + " is " + state};

@@ -34,6 +34,7 @@ bool unavailable(std::string* why, const char* what) {
 
 void configureSearchPaths(const std::string& assetsOverride) { trickbox::configureSearchPaths(assetsOverride); }
 void surfaceCreated(int widthPx, int heightPx) { trickbox::onSurfaceCreated(widthPx, heightPx); }
+void surfaceResized(int widthPx, int heightPx) { trickbox::onSurfaceResized(widthPx, heightPx); }
 void drawFrame() { trickbox::onDrawFrame(); }
 void touches(TouchPhase phase, int count, const std::intptr_t ids[], const float xs[], const float ys[]) {
     switch (phase) {

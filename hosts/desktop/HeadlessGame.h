@@ -25,6 +25,7 @@ namespace trickbox::headless {
 // --- the entry points (game/app/AppEntry.h) ------------------------------
 void configureSearchPaths(const std::string& assetsOverride);
 void surfaceCreated(int widthPx, int heightPx);
+void surfaceResized(int widthPx, int heightPx);
 void drawFrame();
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 void touches(TouchPhase phase, int count, const std::intptr_t ids[], const float xs[], const float ys[]);

@@ -33,4 +33,6 @@ struct DesktopOptions {
     bool monkeyEveryScene = false;  // --every-scene
     int monkeyShard = 0;            // --shard K/M
     int monkeyShards = 1;
+    bool verbose = false;   // --verbose: the window's log on the terminal too (it always goes to its file)
+    std::string recordPath; // --record FILE: the window writes the session's input as a replay
 };

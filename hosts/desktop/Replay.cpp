@@ -230,6 +230,8 @@ const Usage kUsages[] = {
     {"seed", Op::Seed, "seed N"},
     {"clock", Op::Clock, "clock HH:MM:SS"},
     {"surface", Op::Surface, "surface W H"},
+    {"size", Op::Size, "size W H"},
+    {"resize", Op::Resize, "resize W H"},
     {"relaunch", Op::Relaunch, "relaunch"},
     {"expect", Op::Expect, "expect WHAT ..."},
 };
@@ -588,7 +590,13 @@ ParseResult parseReplay(std::string_view text) {
                 c.secs = part(6, 2, 59);
                 break;
             }
+            case Op::Size:
+                if (runAt)
+                    a.fail("sets the surface the game starts on, which must happen before the game runs (line " +
+                           std::to_string(runAt) + " already ran it)");
+                [[fallthrough]];
             case Op::Surface:
+            case Op::Resize:
                 a.expectCount(2);
                 c.width = static_cast<int>(a.integer(0, "W", 1, kMaxSurfaceSide));
                 c.height = static_cast<int>(a.integer(1, "H", 1, kMaxSurfaceSide));
@@ -606,7 +614,7 @@ ParseResult parseReplay(std::string_view text) {
             result.script.commands.clear();
             return result;
         }
-        bool outsideTheGame = c.op == Op::Store || c.op == Op::Seed || c.op == Op::Clock;
+        bool outsideTheGame = c.op == Op::Store || c.op == Op::Seed || c.op == Op::Clock || c.op == Op::Size;
         if (!outsideTheGame && !runAt) runAt = lineNo;
         result.script.commands.push_back(std::move(c));
         if (end == text.size()) break;

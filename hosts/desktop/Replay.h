@@ -68,6 +68,8 @@ enum class Op {
     Seed,
     Clock,
     Surface,
+    Size,
+    Resize,
     Relaunch,
     Expect,
 };
@@ -133,7 +135,7 @@ struct Command {
     Point at, to;                         // tap/down/move/up: at; drag: at → to
     double ax = 0, ay = 0, az = 0;        // accel sample in g
     int hours = 0, minutes = 0, secs = 0; // clock HH:MM:SS
-    int width = 0, height = 0;            // surface W H
+    int width = 0, height = 0;            // surface / size / resize W H
 };
 
 struct Script {

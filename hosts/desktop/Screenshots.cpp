@@ -1,8 +1,11 @@
 #include "hosts/desktop/Screenshots.h"
 
 #include "hosts/desktop/ContactSheets.h"
+#include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/HeadlessGame.h"
+#include "hosts/desktop/ModalBox.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
@@ -13,9 +16,9 @@
 #include "engine/platform/NativeCalls.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "game/app/AppEntry.h"
+#include "game/core/GameConfig.h"
 #include "game/core/LevelControler.h"
 #include "game/framework/GameScene.h"
 #include "game/framework/ModalLayer4GameOver.h"
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +234,51 @@ void tourLevelDialogs(Tour& tour) {
     }
 }
 
+// The two message boxes the game shows, as the window draws them over the
+// game: the exit confirmation (the back key on the main menu) and the box
+// that says a skip costs more coins than the player has.
+void tourMessageBoxes(Tour& tour, desktop::DesktopHost& host, engine::SdlRenderBackend& backend) {
+    std::optional<desktop::ModalBox> box;
+    backend.setOverlay([&box](engine::DrawList& list, engine::Size design) {
+        if (box) box->build(list, design);
+    });
+    auto shootBox = [&](const char* file, const char* caption, const char* alt) {
+        box = host.nextBox();
+        if (!box) {
+            std::printf("skipped %s: no message box came\n", caption);
+            return;
+        }
+        tour.shoot(file, caption, alt);
+        box.reset();
+    };
+
+    using trickbox::replay::StartTarget;
+    std::string why;
+    if (engine::Scene* menu = trickbox::headless::makeScene(StartTarget::Menu, 0, &why)) {
+        tour.open(menu);
+        tour.wait(kSettleFrames);
+        trickbox::onBackKey();
+        shootBox("menu-exit-confirmation.png", "the main menu with the exit confirmation (the back key)",
+                 "MainScene + exit confirmation");
+    }
+    engine::RefPtr<engine::Scene> scene(trickbox::headless::makeScene(StartTarget::Level, 1, &why));
+    if (!scene) return;
+    tour.open(scene.get());
+    tour.wait(kSettleFrames);
+    auto* level = dynamic_cast<GameScene*>(runningTopLayer());
+    PanelLayer* hud = level ? level->getPanelLayer() : nullptr;
+    if (!hud) {
+        std::printf("skipped level 1 with the not-enough-coins box: level 1 did not open\n");
+    } else {
+        GameConfig* config = GameConfig::shareConfig();
+        config->addScore(50 - config->getScore()); // a skip costs 100
+        hud->skipCallback(nullptr);
+        shootBox("level01-not-enough-coins.png", "level 1 with the not-enough-coins box (a skip with 50 coins)",
+                 "GameSceneFTo + not-enough-coins box");
+    }
+    backend.setOverlay(nullptr);
+}
+
 bool writeIndex(const std::string& dir, const std::vector<Shot>& shots, const std::vector<ContactSheet>& sheets, int w,
                 int h) {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Trickbox screenshots</title>\n"
@@ -283,9 +332,13 @@ int runScreenshots(const DesktopOptions& options) {
     auto oldStore = engine::platform::setKeyValueStore(
         std::make_unique<engine::FileKeyValueStore>(engine::FileUtils::instance().writableFilePath("trickbox.store")));
     auto oldAudio = engine::platform::setAudio(std::make_unique<engine::SilentAudioEngine>());
-    auto oldCalls = engine::platform::setNativeCalls(std::make_unique<engine::RecordingNativeCalls>());
-    auto oldBoxes = engine::setMessageBoxSink([](const std::string& text, const std::string& title) {
+    // The window's host: requests are accepted as notes nobody sees, boxes wait to be drawn.
+    desktop::DesktopHost host;
+    auto oldCalls =
+        engine::platform::setNativeCalls(std::make_unique<desktop::DesktopNativeCalls>(host, [] { return 0.0; }));
+    auto oldBoxes = engine::setMessageBoxSink([&host](const std::string& text, const std::string& title) {
         engine::log("message box: %s / %s", title.c_str(), text.c_str());
+        host.queueMessage(text, title);
     });
 
     int status = 0;
@@ -327,6 +380,7 @@ int runScreenshots(const DesktopOptions& options) {
                 tour.play(label, 1.5, true);
             }
             tourLevelDialogs(tour);
+            tourMessageBoxes(tour, host, *backend);
             std::vector<ContactSheet> sheets = writeContactSheets(*backend, dir);
             trickbox::shutdown();
             engine::Director::instance().setRenderBackend(nullptr);

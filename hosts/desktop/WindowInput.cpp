@@ -70,8 +70,7 @@ bool WindowInput::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) return false;
-        mouseDown(toPixelX(static_cast<float>(e.button.x)), toPixelY(static_cast<float>(e.button.y)),
-                  (SDL_GetModState() & KMOD_CTRL) != 0);
+        mouseDown(toPixelX(static_cast<float>(e.button.x)), toPixelY(static_cast<float>(e.button.y)), ctrlKeys_ != 0);
         return true;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
@@ -109,9 +108,12 @@ bool WindowInput::handle(const SDL_Event& e) {
         case SDLK_UP: up_ = down; return true;
         case SDLK_DOWN: down_ = down; return true;
         case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            setMirror(down || (SDL_GetModState() & KMOD_CTRL) != 0);
+        case SDLK_RCTRL: {
+            int bit = key == SDLK_LCTRL ? 1 : 2;
+            ctrlKeys_ = down ? ctrlKeys_ | bit : ctrlKeys_ & ~bit;
+            setMirror(ctrlKeys_ != 0);
             return true;
+        }
         default: break;
         }
         if (!down || e.key.repeat) return key == SDLK_s || key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_F1;
@@ -131,6 +133,10 @@ bool WindowInput::handle(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) releaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            SDL_Keymod mod = SDL_GetModState(); // a Ctrl pressed while another window had the keys
+            ctrlKeys_ = ((mod & KMOD_LCTRL) ? 1 : 0) | ((mod & KMOD_RCTRL) ? 2 : 0);
+        }
         return false;
     default:
         return false;

@@ -12,6 +12,9 @@
 //   S                     a half-second shake
 //   Escape / Backspace    the back key;   F1  the menu key
 //
+// Ctrl counts as the key events say, in their order (not as the keyboard is
+// when the events are read, which may be later), so a press, a click and a
+// release that arrive together still make a two-finger touch.
 // Points arrive in window coordinates and leave as surface pixels (the
 // drawable can be larger on a high-density screen). The accelerometer, as on a
 // phone, reports one sample per frame whether or not anything moves. Focus
@@ -78,6 +81,7 @@ private:
 
     bool mouseDown_ = false;
     bool mirrored_ = false;
+    int ctrlKeys_ = 0;              // 1 left, 2 right Ctrl held
     float mouseX_ = 0, mouseY_ = 0; // pixels
     std::map<SDL_FingerID, std::pair<float, float>> fingers_; // last place in pixels
 

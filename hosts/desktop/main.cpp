@@ -37,7 +37,13 @@ const char* kUsage =
     "  --level N            with --monkey: start in level N instead of the launch scene\n"
     "  --every-scene        with --monkey: N minutes in every level and menu, one after another\n"
     "  --shard K/M          with --every-scene: only the scenes whose index is K modulo M\n"
-    "  --trace FILE         with --headless: write the trace to FILE instead of standard output\n"
+    "  --trace FILE         with --headless: write the trace to FILE instead of standard output;\n"
+    "                       with --record: the game events of the window's session (scenes, wins,\n"
+    "                       losses, coins, ...) as the runner traces them\n"
+    "  --record FILE        in the window: write the session's input as a replay, played on the frame\n"
+    "                       clock the runner uses, so --headless --replay FILE plays the same session\n"
+    "  --verbose            in the window: the log on the terminal too (it always goes to trickbox.log\n"
+    "                       in the data folder; warnings always show)\n"
     "  --no-host            run without a host: every host lookup fails\n"
     "  --assets DIR         look for resources in DIR before the development pack\n"
     "  --data-dir DIR       the folder for saved state (default: the XDG data folder, trickbox/;\n"
@@ -93,12 +99,16 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
         } else if (arg == "--frame-names") {
             if (!flag()) return false;
             out.frameNames = true;
-        } else if (arg == "--replay" || arg == "--trace" || arg == "--assets" || arg == "--data-dir" ||
-                   arg == "--screenshots") {
-            auto v = value(arg == "--replay" || arg == "--trace" ? "a FILE" : "a DIR");
+        } else if (arg == "--verbose") {
+            if (!flag()) return false;
+            out.verbose = true;
+        } else if (arg == "--replay" || arg == "--trace" || arg == "--record" || arg == "--assets" ||
+                   arg == "--data-dir" || arg == "--screenshots") {
+            auto v = value(arg == "--replay" || arg == "--trace" || arg == "--record" ? "a FILE" : "a DIR");
             if (!v) return false;
             std::string& slot = arg == "--replay"     ? out.replayPath
                                 : arg == "--trace"    ? out.tracePath
+                                : arg == "--record"   ? out.recordPath
                                 : arg == "--assets"   ? out.assetsDir
                                 : arg == "--data-dir" ? out.dataDir
                                                       : out.screenshotsDir;
@@ -188,8 +198,17 @@ bool parseOptions(int argc, char** argv, DesktopOptions& out, bool& help, std::s
         return false;
     }
     // The window plays no replays; saying so beats opening it and ignoring the file.
-    if (!out.headless && out.screenshotsDir.empty() && (!out.replayPath.empty() || !out.tracePath.empty())) {
-        error = std::string(out.replayPath.empty() ? "--trace" : "--replay") + " needs --headless";
+    bool window = !out.headless && out.screenshotsDir.empty();
+    if (window && !out.replayPath.empty()) {
+        error = "--replay needs --headless";
+        return false;
+    }
+    if (window && !out.tracePath.empty() && out.recordPath.empty()) {
+        error = "--trace needs --headless (or, in the window, --record)";
+        return false;
+    }
+    if (!window && !out.recordPath.empty()) {
+        error = "--record is for the window; the headless runner and the screenshots play no session of their own";
         return false;
     }
     return true;

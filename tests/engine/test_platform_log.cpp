@@ -26,6 +26,23 @@ TEST(Log, EachCallIsExactlyOneLine) {
     EXPECT_EQ(capture.lines()[4], longText + "|end");
 }
 
+TEST(Log, WarningsAreWordedAsWrittenAndCarryTheirLevel) {
+    std::vector<std::pair<std::string, LogLevel>> seen;
+    LogSink original = setLogSink([&](std::string_view line, LogLevel level) { seen.emplace_back(line, level); });
+    log("diagnostic %d", 1);
+    warn("audio: no sound device (%s)", "none");
+    {
+        LogCapture capture; // a sink that takes the line alone still gets warnings
+        warn("two\nlines");
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"two\\nlines"});
+        EXPECT_EQ(capture.levels(), std::vector<LogLevel>{LogLevel::Warning});
+    }
+    setLogSink(std::move(original));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("diagnostic 1"), LogLevel::Info));
+    EXPECT_EQ(seen[1], std::make_pair(std::string("audio: no sound device (none)"), LogLevel::Warning));
+}
+
 TEST(Log, SinksNestAndRestore) {
     std::vector<std::string> outer;
     LogSink original = setLogSink([&](std::string_view line) { outer.emplace_back(line); });

@@ -62,6 +62,8 @@ TEST(ReplayParser, RejectsBadLinesWithTheLineAndWhatWasExpected) {
         {"accel 0 1", 1, "expects 3 to 4 arguments, got 2"},
         {"key home", 1, "expects back or menu, got \"home\""},
         {"surface 0 640", 1, "W to be an integer from 1 to 16384"},
+        {"launch\nsize 900 640", 2, "sets the surface the game starts on, which must happen before the game runs"},
+        {"resize 900", 1, "`resize` expects 2 arguments, got 1"},
         {"expect", 1, "`expect` is missing WHAT"},
         {"expect frob", 1, "unknown expect \"frob\""},
         {"expect coins many", 1, "`expect coins` expects N to be an integer"},
@@ -330,6 +332,20 @@ TEST_F(ReplayRun, CoordinatesFollowTheWindowSize) {
     ASSERT_EQ(touches.size(), 5u); // down, a move in each of the 3 frames, up
     EXPECT_NE(touches[1].find(R"({"id":2,"x":636.6667,"y":10})"), std::string::npos) << touches[1];
     EXPECT_NE(touches[4].find(R"("phase":"ended","touches":[{"id":2,"x":770,"y":10}])"), std::string::npos);
+}
+
+TEST_F(ReplayRun, AResizedSurfaceKeepsTheRunningLayoutAndTheNextSceneFitsIt) {
+    int status = run("size 1000 640\n"
+                     "start level 1\nframes 2\n"
+                     "resize 900 640\n"
+                     // the level and a pause menu opened in it stay 1000 wide: pause at W - 70, close at C + (169, 105)
+                     "tap 930 590\nframes 2\nexpect paused true\n"
+                     "tap 680 425\nframes 2\nexpect paused false\n"
+                     // the next scene is built 900 wide: the sound toggle at (W - 60, 55)
+                     "start menu\nframes 2\ntap 840 55\nframes 2\nexpect flag IsMute4Effect true\n");
+    EXPECT_EQ(status, headless::kExitOk) << errors << trace;
+    EXPECT_EQ(events("size"), std::vector<std::string>{"\"event\":\"size\",\"width\":1000,\"height\":640}"});
+    EXPECT_EQ(events("resize"), std::vector<std::string>{"\"event\":\"resize\",\"width\":900,\"height\":640}"});
 }
 
 TEST_F(ReplayRun, TheStoreOutlivesARelaunchButUnflushedStateDoesNot) {

@@ -1,11 +1,12 @@
 # Runs the screenshot tour with no display and checks what it wrote: every
 # PNG in the folder is whole (signature, header, end chunk) and exactly
 # WIDTH × HEIGHT, and index.html shows each one with a caption; the level
-# selector's pages and level 1's four dialogs are there under their fixed
-# names, and each of them differs from the others and from the plain level,
-# so a page that did not scroll or a dialog that did not draw is caught. The
-# contact sheets in atlases/ are whole PNGs (of any size), one for each atlas
-# of the development pack, each shown in index.html with a caption.
+# selector's pages, level 1's four dialogs and the two message boxes are
+# there under their fixed names, and each of them differs from the others and
+# from the plain level, so a page that did not scroll or a dialog or box that
+# did not draw is caught. The contact sheets in atlases/ are whole PNGs (of
+# any size), one for each atlas of the development pack, each shown in
+# index.html with a caption.
 #   cmake -DTRICKBOX=PATH -DOUT=DIR -DWIDTH=W -DHEIGHT=H [-DPACK=DIR] -P check_screenshots.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var TRICKBOX OUT WIDTH HEIGHT)
@@ -17,7 +18,7 @@ endforeach()
 # A fresh install offers no other games, so the selector has its 12 level
 # pages and one "coming soon" page.
 set(SELECTOR_PAGES 13)
-set(DIALOGS won lost pause strategy)
+set(DIALOGS won lost pause strategy not-enough-coins)
 
 file(REMOVE_RECURSE "${OUT}")
 execute_process(
@@ -103,6 +104,7 @@ endforeach()
 foreach(dialog IN LISTS DIALOGS)
   list(APPEND required "level01-${dialog}.png")
 endforeach()
+list(APPEND required "menu-exit-confirmation.png")
 set(all ${written} ${required})
 list(REMOVE_DUPLICATES all)
 

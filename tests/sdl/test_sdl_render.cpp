@@ -15,6 +15,8 @@
 
 #include <SDL_image.h>
 
+#include <functional>
+
 using namespace engine;
 using sdltest::near;
 using sdltest::Rgba;
@@ -124,6 +126,32 @@ TEST_F(RenderTest, HighDensityOutputShowsTheSameDesignRectangle) {
     expectPixels({{"left half", 182, 100, kWhite}, {"right half", 218, 100, kBlue}, {"outside", 222, 100, kBlack}});
 }
 
+TEST_F(RenderTest, ADesignOfAnotherShapeIsFittedAndCentredWithBarsNothingIsDrawnOn) {
+    if (windowMode()) GTEST_SKIP() << "reads the offscreen surface";
+    // A 100 × 100 design in the 400 × 200 output: scaled by 2, 100-pixel bars left and right.
+    LayerColor* layer = LayerColor::create(Color4B{0, 255, 0, 255}, 100, 100);
+    scene->addChild(layer);
+    Sprite* outside = picture(); // beyond the design's left edge: it would land on the bar
+    outside->setPosition(Vec2{-20, 50});
+    scene->addChild(outside);
+    Sprite* inside = picture();
+    inside->setPosition(Vec2{50, 80});
+    scene->addChild(inside);
+    DrawList list;
+    Director::instance().visitInto(list, scene);
+    backend->render(list, Size{100, 100});
+    // at() reads output pixels here: the output is 400 × 200 at one pixel per point.
+    expectPixels({
+        {"left bar", 50, 100, kBlack},
+        {"right bar", 350, 100, kBlack},
+        {"the design's lower-left", 104, 4, kGreen},
+        {"the design's upper-right", 296, 196, kGreen},
+        {"a sprite inside, left half, twice as large", 100 + 2 * 40, 160, kWhite},
+        {"a sprite inside, right half", 100 + 2 * 60, 160, kBlue},
+        {"a sprite outside the design stays off the bar", 80, 100, kBlack},
+    });
+}
+
 TEST_F(RenderTest, LabelsDrawInsideTheBoxTheyMeasureAndReuseTheirTexture) {
     if (!FontLibrary::instance().hasAnyFont()) GTEST_SKIP() << "no font on this machine";
     Label* label = Label::create("机关盒 Trick", "not-in-the-pack.ttf", 30);
@@ -151,6 +179,37 @@ TEST_F(RenderTest, LabelsDrawInsideTheBoxTheyMeasureAndReuseTheirTexture) {
     label->setString("变了");
     render();
     EXPECT_EQ(backend->painter().textRenders(), renders + 1);
+}
+
+// Ink edges: the share of inked pixels that are neither background nor full
+// ink. A raster shown larger than it was made is mostly edge.
+double softness(const std::function<Rgba(float, float)>& at) {
+    int ink = 0, soft = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            int r = at(static_cast<float>(x), static_cast<float>(y)).r;
+            ink += r > 24;
+            soft += r > 24 && r < 232;
+        }
+    }
+    return ink ? static_cast<double>(soft) / ink : 1.0;
+}
+
+TEST_F(RenderTest, AScaledLabelIsRasterisedAtTheSizeItIsDrawn) {
+    if (!FontLibrary::instance().hasAnyFont()) GTEST_SKIP() << "no font on this machine";
+    auto draw = [&](float fontSize, float scale) {
+        scene->removeAllChildren();
+        Label* label = Label::create("机关", "", fontSize);
+        label->setScale(scale);
+        label->setPosition(Vec2{200, 100});
+        scene->addChild(label);
+        render();
+        return softness([&](float x, float y) { return at(x, y); });
+    };
+    double large = draw(80, 1);
+    double scaled = draw(10, 8);
+    EXPECT_LT(large, 0.5) << "80 px glyphs have crisp edges";
+    EXPECT_LE(scaled, large * 1.25 + 0.02) << "a 10 pt label scaled by 8 is as sharp as an 80 pt one";
 }
 
 TEST_F(RenderTest, WrappedLabelsAlignInTheirBox) {

@@ -30,11 +30,11 @@ int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)
 std::unique_ptr<AudioEngine> SdlMixerAudioEngine::create() {
     if (!openDevice()) {
         std::string why = SDL_GetError();
-        log("audio: no sound device (%s); using SDL's dummy audio driver, nothing will be heard", why.c_str());
+        warn("audio: no sound device (%s); using SDL's dummy audio driver, nothing will be heard", why.c_str());
         // Override: an SDL_AUDIODRIVER naming the missing device must not win.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!openDevice()) {
-            log("audio: the dummy audio driver does not open either (%s); sound is off", SDL_GetError());
+            warn("audio: the dummy audio driver does not open either (%s); sound is off", SDL_GetError());
             return std::make_unique<SilentAudioEngine>();
         }
     }

@@ -102,7 +102,7 @@ FontLibrary& FontLibrary::instance() {
 
 FontLibrary::FontLibrary() {
     ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
-    if (!ttfReady_) log("text: SDL_ttf cannot start (%s); labels use the fallback metric", TTF_GetError());
+    if (!ttfReady_) warn("text: SDL_ttf cannot start (%s); labels use the fallback metric", TTF_GetError());
 }
 
 FontLibrary::~FontLibrary() { clear(); }
@@ -145,7 +145,7 @@ const FontLibrary::Resolved& FontLibrary::resolve(const std::string& name) {
                 r.path = path;
                 break;
             }
-            log("text: font file %s cannot be read (%s)", path.c_str(), TTF_GetError());
+            warn("text: font file %s cannot be read (%s)", path.c_str(), TTF_GetError());
         }
     }
     if (r.path.empty() && ttfReady_) {
@@ -158,8 +158,8 @@ const FontLibrary::Resolved& FontLibrary::resolve(const std::string& name) {
     }
     if (r.path.empty() && !loggedNoFont_) {
         loggedNoFont_ = true;
-        log("text: no font found (none in the pack, no CJK font through fontconfig); text sizes use the fallback "
-            "metric and labels are drawn as boxes");
+        warn("text: no font found (none in the pack, no CJK font through fontconfig); text sizes use the fallback "
+             "metric and labels are drawn as boxes");
     }
     return resolved_.emplace(name, r).first->second;
 }
@@ -176,7 +176,7 @@ _TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFontIndex(r.path.c_str(), pixelSize, r.index);
-    if (!f) log("text: cannot open %s at %d px (%s)", r.path.c_str(), pixelSize, TTF_GetError());
+    if (!f) warn("text: cannot open %s at %d px (%s)", r.path.c_str(), pixelSize, TTF_GetError());
     fonts_[key] = f;
     return f;
 }

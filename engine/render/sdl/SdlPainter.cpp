@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::uint64_t kTextIdleFrames = 300; // about five seconds at 60 fps
 constexpr std::size_t kTextCacheLimit = 1024;
+constexpr int kMaxTextPixels = 512; // a larger label is drawn from a 512 px raster
 
 // The file a picture is drawn from: its named copy when names are wanted and there is one.
 std::string picturePath(const std::string& path, bool frameNames) {
@@ -78,8 +79,16 @@ void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
     cmds_ = &list.commands();
     outW_ = outW;
     outH_ = outH;
-    sx_ = static_cast<float>(outW) / design.width;
-    sy_ = static_cast<float>(outH) / design.height;
+    design_ = design;
+    Fit fit = fitInside(design, Size{static_cast<float>(outW), static_cast<float>(outH)});
+    sx_ = fit.scaleX;
+    sy_ = fit.scaleY;
+    ox_ = fit.origin.x;
+    bottom_ = fit.fills ? static_cast<float>(outH) : fit.origin.y + design.height * sy_;
+    viewport_ = fit.fills ? SDL_Rect{0, 0, outW, outH}
+                          : SDL_Rect{static_cast<int>(std::lround(ox_)), static_cast<int>(std::lround(fit.origin.y)),
+                                     static_cast<int>(std::lround(design.width * sx_)),
+                                     static_cast<int>(std::lround(design.height * sy_))};
 
     // Pair each opening command with its closing one (a stencil's begin with
     // its end, the end with its pop). A stray closing command pairs with
@@ -105,6 +114,7 @@ void SdlPainter::draw(const DrawList& list, Size design, int outW, int outH) {
 
     targets_.assign(1, SDL_GetRenderTarget(renderer_));
     clips_.clear();
+    if (!fit.fills) clips_.push_back(viewport_); // nothing lands on the bars
     applyClip();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     silhouette_ = false;
@@ -247,7 +257,7 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     Atlas& a = atlases_[index];
     SDL_Surface* surface = IMG_Load(picturePath(path, frameNames_).c_str());
     if (!surface) {
-        log("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
+        warn("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
         a.failed = true;
         return nullptr;
     }
@@ -256,7 +266,7 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     a.h = static_cast<float>(surface->h);
     SDL_FreeSurface(surface);
     if (!a.texture) {
-        log("render: cannot make a texture of %s (%s)", path.c_str(), SDL_GetError());
+        warn("render: cannot make a texture of %s (%s)", path.c_str(), SDL_GetError());
         a.failed = true;
         return nullptr;
     }
@@ -287,12 +297,19 @@ void SdlPainter::reloadTextures() {
 
 // --- text --------------------------------------------------------------------
 
-SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t) {
+int SdlPainter::rasterPixels(float fontSize, float pixelsPerPoint) {
+    float exact = fontSize * pixelsPerPoint;
+    if (!(exact > 0)) return 1;
+    // Above 48 px a step of 4 px (at most 2 px off, 4 %) keeps a label that an action
+    // scales every frame from opening a font and a texture per frame.
+    int pixels = exact <= 48 ? static_cast<int>(std::lround(exact)) : 4 * static_cast<int>(std::lround(exact / 4));
+    return std::clamp(pixels, 1, kMaxTextPixels);
+}
+
+SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPerPoint) {
     const std::string& text = *t.text;
     const std::string& fontName = t.font ? *t.font : std::string();
-    // Glyphs are rasterised for the output scale, not the node's own scale, so
-    // a label that is scaled by an action keeps its texture.
-    int pixels = std::clamp(static_cast<int>(std::lround(t.fontSize * sy_)), 1, 512);
+    int pixels = rasterPixels(t.fontSize, pixelsPerPoint);
     std::string key = text;
     for (const std::string& part : {fontName, std::to_string(pixels), std::to_string(t.fontSize),
                                     std::to_string(t.box.width), std::to_string(t.hAlign)}) {
@@ -360,7 +377,7 @@ void SdlPainter::drawText(const DrawCommand& cmd, const Reveal* reveal) {
         float y = t.vAlign == 0 ? ch - bh : t.vAlign == 1 ? (ch - bh) / 2 : 0;
         return Rect{cmd.rect.origin.x + x, cmd.rect.origin.y + y, bw, bh};
     };
-    TextEntry* entry = textTexture(t);
+    TextEntry* entry = textTexture(t, pixelScale(cmd.transform));
     if (!entry) {
         // No font at all: the lines as faint bars where the fallback metric put them.
         TextLayout layout =
@@ -431,9 +448,13 @@ void SdlPainter::texturedRect(SDL_Texture* texture, const AffineTransform& t, Re
                               SDL_Color color, const Reveal* reveal) {
     if (color.a == 0 || !(rect.size.width > 0) || !(rect.size.height > 0)) return;
     auto vertex = [&](Vec2 p) {
-        float u = (p.x - rect.origin.x) / rect.size.width, v = (p.y - rect.origin.y) / rect.size.height;
+        // A corner's (x + w − x) / w can come out a rounding step past 1,
+        // and SDL refuses the whole quad for a coordinate outside 0…1.
+        float u = std::clamp((p.x - rect.origin.x) / rect.size.width, 0.0f, 1.0f);
+        float v = std::clamp((p.y - rect.origin.y) / rect.size.height, 0.0f, 1.0f);
         Vec2 st = uv.at(u, v);
-        return SDL_Vertex{toPixel(t.apply(p)), color, SDL_FPoint{st.x, st.y}};
+        return SDL_Vertex{toPixel(t.apply(p)), color,
+                          SDL_FPoint{std::clamp(st.x, 0.0f, 1.0f), std::clamp(st.y, 0.0f, 1.0f)}};
     };
     if (software_ && !reveal && t.b == 0 && t.c == 0 && uv.tl.x == uv.bl.x && uv.br.y == uv.bl.y &&
         copyRect(texture, t, rect, uv, color))
@@ -514,11 +535,11 @@ void SdlPainter::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ver
 // --- clipping ----------------------------------------------------------------
 
 SDL_Rect SdlPainter::pixelBounds(Rect box) const {
-    int x0 = static_cast<int>(std::floor(box.getMinX() * sx_));
-    int x1 = static_cast<int>(std::ceil(box.getMaxX() * sx_));
-    int y0 = static_cast<int>(std::floor(static_cast<float>(outH_) - box.getMaxY() * sy_));
-    int y1 = static_cast<int>(std::ceil(static_cast<float>(outH_) - box.getMinY() * sy_));
-    return intersect(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, SDL_Rect{0, 0, outW_, outH_});
+    int x0 = static_cast<int>(std::floor(ox_ + box.getMinX() * sx_));
+    int x1 = static_cast<int>(std::ceil(ox_ + box.getMaxX() * sx_));
+    int y0 = static_cast<int>(std::floor(bottom_ - box.getMaxY() * sy_));
+    int y1 = static_cast<int>(std::ceil(bottom_ - box.getMinY() * sy_));
+    return intersect(SDL_Rect{x0, y0, x1 - x0, y1 - y0}, viewport_);
 }
 
 void SdlPainter::pushClip(const SDL_Rect& r) {
@@ -578,7 +599,7 @@ SDL_Rect SdlPainter::commandBounds(std::size_t begin, std::size_t end) const {
     }
     if (!any) return SDL_Rect{0, 0, 0, 0};
     SDL_Rect px = pixelBounds(box);
-    return intersect(SDL_Rect{px.x - 1, px.y - 1, px.w + 2, px.h + 2}, SDL_Rect{0, 0, outW_, outH_});
+    return intersect(SDL_Rect{px.x - 1, px.y - 1, px.w + 2, px.h + 2}, viewport_);
 }
 
 // --- layers --------------------------------------------------------------------
@@ -601,7 +622,8 @@ SDL_Texture* SdlPainter::pushLayer() {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
         if (!t) {
             static bool logged = false;
-            if (!logged) log("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
+            if (!logged)
+                warn("render: no offscreen layer (%s); masks and grid effects are drawn plainly", SDL_GetError());
             logged = true;
             return nullptr;
         }
@@ -654,7 +676,7 @@ SDL_Texture* SdlPainter::uploadStraight(const std::vector<std::uint8_t>& px, int
 void SdlPainter::drawStencil(std::size_t begin, std::size_t mid, std::size_t end, const Reveal* reveal) {
     const DrawStencil& mark = list_->stencil((*cmds_)[begin]);
     bool inverted = mark.inverted;
-    SDL_Rect region{0, 0, outW_, outH_};
+    SDL_Rect region = viewport_;
     if (!clips_.empty()) region = intersect(region, clips_.back());
     if (!inverted) region = intersect(region, commandBounds(begin + 1, mid));
     if (isEmpty(region)) return; // a normal stencil that covers nothing shows nothing
@@ -699,7 +721,7 @@ void SdlPainter::drawGrid(std::size_t begin, std::size_t end, const Reveal* reve
     const DrawGrid& g = list_->grid(cmd);
     bool hasBox = cmd.rect.size.width > 0 && cmd.rect.size.height > 0;
     AffineTransform t = hasBox ? cmd.transform : AffineTransform::identity();
-    Rect box = hasBox ? cmd.rect : Rect{0, 0, static_cast<float>(outW_) / sx_, static_cast<float>(outH_) / sy_};
+    Rect box = hasBox ? cmd.rect : Rect{Vec2{}, design_};
     SDL_Rect region = pixelBounds(t.apply(box));
     bool idle = g.progress <= 0 || (g.kind != 1 && g.kind != 2);
     if (idle || isEmpty(region)) {

@@ -1,8 +1,11 @@
 // Draws a draw list with one SDL_Renderer (a window's, or a software
 // renderer on a surface).
 //
-// Coordinates: the whole output (window drawable or target) shows the design
-// rectangle (0,0)-(W,H); design y points up, pixels down. Sprites, glyphs,
+// Coordinates: the output (window drawable or target) shows the design
+// rectangle (0,0)-(W,H) whole, scaled to fit and centred (engine::fitInside):
+// an output of the design's shape is filled edge to edge; any other shape
+// leaves bars, which nothing of the list is drawn on (the caller's clear
+// colour shows there). Design y points up, pixels down. Sprites, glyphs,
 // colour rects and draw-node shapes are triangles through SDL_RenderGeometry,
 // so rotation, scale, skew and flips all come from the command's transform.
 //
@@ -28,12 +31,15 @@
 //
 // Textures are loaded by path from the texture cache the first time a
 // texture id is drawn; a picture that cannot be loaded is logged once and
-// its sprites are not drawn. Label textures are cached by their text and
-// layout and drawn again without re-rendering; unused ones are freed after a
-// few seconds. With frame names on, a picture P.png that has a P.names.png
-// beside it (the development pack's copy with every frame's name written on
-// it) is drawn from that copy; pictures without one, such as real art, are
-// drawn as they are.
+// its sprites are not drawn. With frame names on, a picture P.png that has a
+// P.names.png beside it (the development pack's copy with every frame's name
+// written on it) is drawn from that copy; pictures without one, such as real
+// art, are drawn as they are. Text is rasterised at the size it is drawn: the
+// label's font size times its whole scale on screen (the node's world scale
+// and the output's pixels per point), so a label scaled up by an action is as
+// sharp as one made that large. Label textures are cached by their text,
+// layout and that pixel size, and drawn again without re-rendering; unused
+// ones are freed after a few seconds.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -59,7 +65,7 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
 
     // Draws `list` into the current target (outW × outH pixels showing the
-    // design rectangle `design`). Does not clear and does not present.
+    // design rectangle `design`, fitted). Does not clear and does not present.
     void draw(const DrawList& list, Size design, int outW, int outH);
     // Frees label textures nobody drew for a while; call once per frame.
     void endFrame();
@@ -71,6 +77,9 @@ public:
     bool frameNames() const { return frameNames_; }
     std::size_t cachedTextCount() const { return textCache_.size(); }
     std::size_t textRenders() const { return textRenders_; }
+    // The whole pixel size a font of `fontSize` points is rasterised at when
+    // each of its points covers `pixelsPerPoint` pixels.
+    static int rasterPixels(float fontSize, float pixelsPerPoint);
 
 private:
     struct UvMap {
@@ -101,16 +110,14 @@ private:
     bool copyRect(SDL_Texture* texture, const AffineTransform& t, Rect rect, const UvMap& uv, SDL_Color color);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices);
 
-    SDL_FPoint toPixel(Vec2 design) const {
-        return SDL_FPoint{design.x * sx_, static_cast<float>(outH_) - design.y * sy_};
-    }
-    Vec2 toDesign(SDL_FPoint p) const { return Vec2{p.x / sx_, (static_cast<float>(outH_) - p.y) / sy_}; }
+    SDL_FPoint toPixel(Vec2 design) const { return SDL_FPoint{ox_ + design.x * sx_, bottom_ - design.y * sy_}; }
+    Vec2 toDesign(SDL_FPoint p) const { return Vec2{(p.x - ox_) / sx_, (bottom_ - p.y) / sy_}; }
     float pixelScale(const AffineTransform& t) const;
     SDL_Rect pixelBounds(Rect designBox) const;
     SDL_Rect commandBounds(std::size_t begin, std::size_t end) const;
 
     SDL_Texture* atlasTexture(int id);
-    TextEntry* textTexture(const DrawText& text);
+    TextEntry* textTexture(const DrawText& text, float pixelsPerPoint);
 
     // Offscreen layers for stencils and grids, reused frame to frame.
     SDL_Texture* pushLayer();
@@ -130,7 +137,10 @@ private:
     const std::vector<DrawCommand>* cmds_ = nullptr;
     std::vector<std::size_t> match_;
     float sx_ = 1, sy_ = 1;
+    float ox_ = 0, bottom_ = 0; // pixel x of design x 0, pixel y of design y 0
+    Size design_;
     int outW_ = 0, outH_ = 0;
+    SDL_Rect viewport_{0, 0, 0, 0}; // the pixels the design rectangle covers
     bool silhouette_ = false; // drawing a stencil whose every covered pixel counts
     bool frameNames_ = false;
 

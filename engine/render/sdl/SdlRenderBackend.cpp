@@ -26,19 +26,19 @@ bool writeRgbaPng(const std::string& path, int width, int height, const std::uin
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        log("png: cannot wrap %d x %d pixels (%s)", width, height, SDL_GetError());
+        warn("png: cannot wrap %d x %d pixels (%s)", width, height, SDL_GetError());
         return false;
     }
     std::string tmp = path + ".part";
     bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
     SDL_FreeSurface(s);
     if (!ok) {
-        log("png: cannot write %s (%s)", tmp.c_str(), IMG_GetError());
+        warn("png: cannot write %s (%s)", tmp.c_str(), IMG_GetError());
         std::remove(tmp.c_str());
         return false;
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("png: cannot move %s to %s", tmp.c_str(), path.c_str());
+        warn("png: cannot move %s to %s", tmp.c_str(), path.c_str());
         std::remove(tmp.c_str());
         return false;
     }
@@ -52,7 +52,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::forWindow(SDL_Window* window
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, 0);
     if (!r) {
-        log("render: no SDL renderer for the window (%s)", SDL_GetError());
+        warn("render: no SDL renderer for the window (%s)", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<SdlRenderBackend> b(new SdlRenderBackend);
@@ -86,7 +86,7 @@ bool SdlRenderBackend::resizeOffscreen(int width, int height) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
     if (!r) {
-        log("render: no offscreen surface of %d x %d (%s)", width, height, SDL_GetError());
+        warn("render: no offscreen surface of %d x %d (%s)", width, height, SDL_GetError());
         if (s) SDL_FreeSurface(s);
         return false;
     }
@@ -144,12 +144,12 @@ void SdlRenderBackend::render(const DrawList& list, Size designSize) {
 bool SdlRenderBackend::capture(const std::string& path) {
     int w = outputWidth(), h = outputHeight();
     if (w <= 0 || h <= 0) {
-        log("screenshot: the output has no pixels");
+        warn("screenshot: the output has no pixels");
         return false;
     }
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
-        log("screenshot: cannot read the frame (%s)", SDL_GetError());
+        warn("screenshot: cannot read the frame (%s)", SDL_GetError());
         return false;
     }
     return writeRgbaPng(path, w, h, px.data());
@@ -173,7 +173,7 @@ bool SdlRenderBackend::savePng(const DrawList& list, int width, int height, cons
     if (!renderer_) return RenderBackend::savePng(list, width, height, path);
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
-        log("savePng: no %d x %d drawing target (%s)", width, height, SDL_GetError());
+        warn("savePng: no %d x %d drawing target (%s)", width, height, SDL_GetError());
         return false;
     }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -187,7 +187,7 @@ bool SdlRenderBackend::savePng(const DrawList& list, int width, int height, cons
     SDL_SetRenderTarget(renderer_, previous);
     SDL_DestroyTexture(target);
     if (!read) {
-        log("savePng: cannot read the picture back (%s)", SDL_GetError());
+        warn("savePng: cannot read the picture back (%s)", SDL_GetError());
         return false;
     }
     unpremultiply(px);
