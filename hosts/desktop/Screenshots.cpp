@@ -3,6 +3,7 @@
 #include "hosts/desktop/ContactSheets.h"
 #include "hosts/desktop/HeadlessGame.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
@@ -13,7 +14,6 @@
 #include "engine/platform/NativeCalls.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
 #include "engine/resources/FileUtils.h"
-#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "game/app/AppEntry.h"
 #include "game/core/LevelControler.h"
@@ -176,8 +176,7 @@ void tourSelectorPages(Tour& tour) {
 // share button opens it (the targets are hidden until then).
 void tourShareFan(Tour& tour) {
     std::string why;
-    engine::RefPtr<engine::Scene> scene(
-        trickbox::headless::makeScene(trickbox::replay::StartTarget::Menu, 0, &why));
+    engine::RefPtr<engine::Scene> scene(trickbox::headless::makeScene(trickbox::replay::StartTarget::Menu, 0, &why));
     if (!scene) {
         std::printf("skipped the open share panel: %s\n", why.c_str());
         return;
