@@ -24,7 +24,9 @@
 #include "game/framework/ModalLayer4GameOver.h"
 #include "game/framework/PanelLayer.h"
 #include "game/menus/LevelSelectorScene.h"
+#include "game/menus/MainScene.h"
 #include "game/menus/PagedScrollView.h"
+#include "game/menus/ShareLayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +174,27 @@ void tourSelectorPages(Tour& tour) {
                           pages);
         tour.shoot(file, caption, "LevelSelectorScene");
     }
+}
+
+// The main menu with its share targets fanned out, opened as a press on the
+// share button opens it (the targets are hidden until then).
+void tourShareFan(Tour& tour) {
+    std::string why;
+    engine::RefPtr<engine::Scene> scene(trickbox::headless::makeScene(trickbox::replay::StartTarget::Menu, 0, &why));
+    if (!scene) {
+        std::printf("skipped the open share panel: %s\n", why.c_str());
+        return;
+    }
+    tour.open(scene.get());
+    tour.wait(kSettleFrames);
+    auto* menu = dynamic_cast<MainScene*>(runningTopLayer());
+    ShareLayer* share = menu ? menu->getShareLayer() : nullptr;
+    if (engine::Director::instance().runningScene() != scene.get() || !share) {
+        std::printf("skipped the open share panel: the main menu did not open with its share control\n");
+        return;
+    }
+    share->menuOpenShareItem(share);
+    tour.shoot("menu-share-open.png", "the main menu with the share targets fanned out", "MainScene + share");
 }
 
 // Level 1 with each of its dialogs open, every one on a fresh level that has
@@ -369,6 +392,7 @@ int runScreenshots(const DesktopOptions& options) {
                 tour.open(scene);
                 tour.play(label, 1.5);
             }
+            tourShareFan(tour);
             tourSelectorPages(tour);
             for (int tag = 1; tag <= LevelControler::kLevelCount; ++tag) {
                 std::string why;

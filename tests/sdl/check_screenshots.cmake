@@ -4,8 +4,9 @@
 # selector's pages, level 1's four dialogs and the two message boxes are
 # there under their fixed names, and each of them differs from the others and
 # from the plain level, so a page that did not scroll or a dialog or box that
-# did not draw is caught. The contact sheets in atlases/ are whole PNGs (of
-# any size), one for each atlas of the development pack, each shown in
+# did not draw is caught; the main menu with its share targets fanned out
+# differs from the plain menu. The contact sheets in atlases/ are whole PNGs
+# (of any size), one for each atlas of the development pack, each shown in
 # index.html with a caption.
 #   cmake -DTRICKBOX=PATH -DOUT=DIR -DWIDTH=W -DHEIGHT=H [-DPACK=DIR] -P check_screenshots.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -104,7 +105,7 @@ endforeach()
 foreach(dialog IN LISTS DIALOGS)
   list(APPEND required "level01-${dialog}.png")
 endforeach()
-list(APPEND required "menu-exit-confirmation.png")
+list(APPEND required "menu-exit-confirmation.png" "menu-share-open.png")
 set(all ${written} ${required})
 list(REMOVE_DUPLICATES all)
 
@@ -121,8 +122,13 @@ file(GLOB plain_level "${OUT}/*-level01-*.png")
 if(NOT plain_level)
   string(APPEND failures "\n  the plain level 1 picture (NN-level01-CLASS.png) is missing")
 endif()
+# The plain main menu, as the tour saved it 1 s after it entered.
+file(GLOB plain_menu "${OUT}/*-menu-MainScene.png")
+if(NOT plain_menu)
+  string(APPEND failures "\n  the plain main menu picture (NN-menu-MainScene.png) is missing")
+endif()
 set(seen "")
-foreach(path ${plain_level} ${required})
+foreach(path ${plain_level} ${plain_menu} ${required})
   if(NOT IS_ABSOLUTE "${path}")
     set(path "${OUT}/${path}")
   endif()

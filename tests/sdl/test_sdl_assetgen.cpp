@@ -290,6 +290,8 @@ TEST_F(AssetgenRun, DrawnFramesKeepTheirSizeWithTheirLayersWherePlaced) {
                                                         "firecracker.png 80 160 emoji 🧨\n"
                                                         "word.png 100 40 text 开始 fill=black\n"
                                                         "plain.png 30 30\n";
+    // A pressed picture may name a frame of another file of its atlas.
+    std::ofstream(src.path() + "/atlases/drawn.pressed.txt") << "card-2.png 120 60 pressed card.png\n";
     ASSERT_EQ(run(src.path() + "/atlases", src.path() + "/text"), 0) << log();
 
     auto saved = engine::FileUtils::instance().searchPaths();
@@ -311,6 +313,11 @@ TEST_F(AssetgenRun, DrawnFramesKeepTheirSizeWithTheirLayersWherePlaced) {
     EXPECT_EQ(sheet.at(*card, 115, 55), (Px{255, 0, 0, 255})) << "the right half is red over it";
     EXPECT_EQ(sheet.at(*card, 30, 30), (Px{0, 255, 0, 255})) << "the dot sits in the middle of the left half";
     EXPECT_EQ(sheet.at(*card, 30, 8), (Px{0, 0, 255, 255})) << "and is 10 pt in radius";
+    engine::SpriteFrame* pressed = frames.findFrame("card-2.png");
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(sheet.at(*pressed, 100, 30), (Px{191, 0, 0, 255})) << "the pressed card is the card, darker";
+    EXPECT_EQ(sheet.at(*pressed, 5, 5), (Px{0, 0, 191, 255}));
+    EXPECT_EQ(sheet.at(*pressed, 60, 0)[3], 0) << "and sunk";
 
     int opaque = 0, red = 0;
     for (int y = 0; y < 160; ++y)

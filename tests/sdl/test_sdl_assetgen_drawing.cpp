@@ -92,6 +92,9 @@ TEST(AssetgenDrawing, MistakesAreRefusedWithFileAndLine) {
         {"emoji 🎈 0.5 0.5 stretch", "stretch needs a box"},
         {"emoji 🎈 0 0 1 1 size=0.5", "size= is for the centred form"},
         {"emoji 🎈 rotate=left", "is not an angle"},
+        {"pressed", "pressed needs what to draw after it"},
+        {"pressed play-1.png 2pt", "pressed takes no numbers, got 1 number"},
+        {"pressed play-1.png fill=red", "unknown option \"fill\" (it takes none)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -140,6 +143,42 @@ TEST(AssetgenDrawing, IndentedLinesDrawTheFrameAbove) {
     EXPECT_EQ(button.layers[1].where, "a.txt:5");
     EXPECT_TRUE(atlas.frames[1].layers.empty());
     EXPECT_EQ(atlas.frames[2].layers.size(), 1u);
+}
+
+TEST(AssetgenDrawing, APressedFrameNamesTheNormalOneOfTheSameSize) {
+    AtlasDesc atlas{"a", {}, {}};
+    std::vector<std::string> errors;
+    parseAtlasManifest("a.txt",
+                       "play-2.png 100 40 pressed play-1.png\n" // 1: the normal one may come later
+                       "play-1.png 100 40 rrect fill=red | text 开始\n"
+                       "small.png 50 40 pressed play-1.png\n" // 3
+                       "lost.png 100 40 pressed nowhere.png\n"
+                       "self.png 100 40 pressed self.png\n"
+                       "twice.png 100 40 pressed play-2.png\n"
+                       "bare.png 100 40\n"
+                       "bare-2.png 100 40 pressed bare.png\n" // 8
+                       "more.png 100 40 rect fill=blue\n"
+                       "    pressed play-1.png | circle 0.5 0.5 4pt fill=white\n",
+                       atlas, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    linkPressedFrames(atlas, errors);
+    const char* expected[] = {
+        "a.txt:3: small.png: pressed \"play-1.png\": it is 100 x 40, this frame 50 x 40",
+        "a.txt:4: lost.png: pressed \"nowhere.png\": there is no such frame in atlas a",
+        "a.txt:5: self.png: pressed \"self.png\": a frame cannot be its own pressed picture",
+        "a.txt:6: twice.png: pressed \"play-2.png\": it is a pressed picture itself",
+        "a.txt:8: bare-2.png: pressed \"bare.png\": it has no drawing to press",
+    };
+    ASSERT_EQ(errors.size(), std::size(expected));
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_THAT(errors[i], HasSubstr(expected[i]));
+
+    const Layer& pressed = atlas.frames[0].layers.at(0);
+    EXPECT_EQ(pressed.kind, LayerKind::Pressed);
+    ASSERT_EQ(pressed.pressed.size(), 2u) << "the normal frame's layers";
+    EXPECT_EQ(pressed.pressed[1].content, "开始");
+    const FrameDesc& more = atlas.frames.back();
+    ASSERT_EQ(more.layers.size(), 3u) << "a pressed layer is a layer among others";
+    EXPECT_EQ(more.layers[1].pressed.size(), 2u);
 }
 
 // --- painting ------------------------------------------------------------------
@@ -269,6 +308,29 @@ TEST_F(AssetgenPaint, TextIsCentredOnItsAnchorAndTurnsAboutIt) {
         return n;
     };
     EXPECT_GT(rowInk(box[1] + 1), rowInk(box[3] - 1) * 2);
+}
+
+TEST_F(AssetgenPaint, APressedFrameIsItsNormalPictureDarkerSmallerAndLower) {
+    // A red button with a green band along its top edge.
+    FrameDesc normal = frame("rect fill=#ff0000 | rect 0 0 1 4pt fill=#00ff00", 60, 40);
+    FrameDesc pressed{"f-2.png", 60, 40, "f.txt:2", {}};
+    Layer press;
+    press.kind = LayerKind::Pressed;
+    press.content = "f.png";
+    press.pressed = normal.layers;
+    pressed.layers.push_back(press);
+
+    DrawingPainter painter(fonts);
+    Canvas up = painter.paint(normal), down = painter.paint(pressed);
+    EXPECT_EQ(rgba(up, 30, 1), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(rgba(up, 30, 20), (std::vector<int>{255, 0, 0, 255}));
+    // The shorter side (40) loses 2 pt at each end and the picture drops
+    // 2 pt: it covers y 4 to 40 and x 3 to 57.
+    EXPECT_EQ(rgba(down, 30, 2)[3], 0) << "the top edge has sunk";
+    EXPECT_EQ(rgba(down, 1, 20)[3], 0) << "and the sides have moved in";
+    EXPECT_EQ(rgba(down, 30, 39)[3], 255) << "the bottom edge stays in the frame";
+    EXPECT_EQ(rgba(down, 30, 5), (std::vector<int>{0, 191, 0, 255})) << "the band, three quarters as bright";
+    EXPECT_EQ(rgba(down, 30, 20), (std::vector<int>{191, 0, 0, 255}));
 }
 
 } // namespace

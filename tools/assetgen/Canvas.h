@@ -91,6 +91,7 @@ public:
     void draw(const Image& picture, const Affine& toCanvas, float alpha);
     // Premultiplied RGBA of pixel (x, y).
     const float* at(int x, int y) const { return image_.at(x, y); }
+    const Image& image() const { return image_; }
     // Straight-alpha RGBA bytes, rows top to bottom.
     std::vector<std::uint8_t> rgba8() const;
 

@@ -75,6 +75,7 @@ const std::vector<KindSpec>& kinds() {
          {0, 2},
          "none or CX CY",
          kFill | kStroke | kWidth | kAlpha | kRotate | kSize | kFlip | kShadow | kAlign | kFont | kBold},
+        {"pressed", LayerKind::Pressed, true, {0}, "no numbers", 0},
     };
     return table;
 }
@@ -242,7 +243,8 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
             continue;
         }
         if (!option || !(spec->options & option->option))
-            return std::string(spec->word) + ": unknown option \"" + key + "\" (" + optionList(spec->options) + ")";
+            return std::string(spec->word) + ": unknown option \"" + key + "\"" +
+                   (spec->options ? " (" + optionList(spec->options) + ")" : " (it takes none)");
         if (seen & option->option) return std::string(spec->word) + ": " + key + " is given twice";
         seen |= option->option;
         if (isFlag) {
@@ -342,7 +344,7 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
         return "emoji: size= is for the centred form (CX CY); a box X Y W H sets the size itself";
     if (layer.kind == LayerKind::Line && !layer.stroke) return "line needs stroke= (its colour)";
     if (layer.kind != LayerKind::Line && layer.kind != LayerKind::Emoji && layer.kind != LayerKind::Text &&
-        !layer.fill && !layer.stroke)
+        layer.kind != LayerKind::Pressed && !layer.fill && !layer.stroke)
         return std::string(spec->word) + " needs fill= or stroke= (or both)";
     if (layer.width && !layer.stroke)
         return std::string(spec->word) + ": width= is the width of stroke=, which is not given";

@@ -29,6 +29,12 @@
 //   text    T [CX CY]            text in the Chinese font; T is one word or
 //                                "quoted" (\" a quote, \\ a backslash, \n a
 //                                line break)
+//   pressed NAME                 the drawing of frame NAME of the same atlas
+//                                (of the same size, not itself pressed),
+//                                pressed: a shade darker, a little smaller
+//                                and moved down 2 pt, so a button's pressed
+//                                picture stays its normal one (the reader
+//                                fills `pressed` in, see Manifest.h)
 //
 // Options, `key=value` or a bare flag:
 //   fill=C      inside colour (shapes, text; default black for text);
@@ -77,7 +83,7 @@ struct Paint {
     Colour top, bottom;
 };
 
-enum class LayerKind { Rect, RoundRect, Ellipse, Circle, Star, Polygon, Line, Emoji, Text };
+enum class LayerKind { Rect, RoundRect, Ellipse, Circle, Star, Polygon, Line, Emoji, Text, Pressed };
 enum class TextAlign { Left, Center, Right };
 enum class TextFace { Hei, Mono };
 
@@ -94,8 +100,9 @@ struct Layer {
     bool flipX = false, flipY = false, stretch = false, bold = false;
     TextAlign align = TextAlign::Center;
     TextFace face = TextFace::Hei;
-    std::string content; // the emoji or the text, escapes resolved
+    std::string content; // the emoji, the text (escapes resolved) or the pressed frame's name
     std::string where;   // "file:line"
+    std::vector<Layer> pressed; // Pressed: the named frame's layers, once linked
 };
 
 // Parses the layers in `text` (one manifest line's worth, `|`-separated) and

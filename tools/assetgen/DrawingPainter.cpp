@@ -25,6 +25,9 @@ constexpr float kDefaultTextSize = 0.5f;
 constexpr float kDefaultStrokeWidth = 0.04f;
 constexpr float kDefaultTextOutline = 0.08f; // of the text size
 constexpr int kMaxTextPixels = 2048;
+constexpr float kPressedShade = 0.75f; // of each colour channel
+constexpr float kPressedInset = 2;     // points off each end of the shorter side
+constexpr float kPressedDrop = 2;      // points down
 
 float shorter(const FrameDesc& f) { return static_cast<float>(std::min(f.width, f.height)); }
 
@@ -310,6 +313,7 @@ Canvas DrawingPainter::paint(const FrameDesc& frame) {
         switch (layer.kind) {
         case LayerKind::Emoji: paintEmoji(canvas, layer, frame); break;
         case LayerKind::Text: paintText(canvas, layer, frame); break;
+        case LayerKind::Pressed: paintPressed(canvas, layer, frame); break;
         default: paintShape(canvas, layer, frame); break;
         }
     }
@@ -467,6 +471,20 @@ void DrawingPainter::paintText(Canvas& canvas, const Layer& layer, const FrameDe
         canvas.draw(silhouette, block.toCanvas.then(Affine::translate(d, d)), layer.alpha);
     }
     canvas.draw(picture, block.toCanvas, layer.alpha);
+}
+
+void DrawingPainter::paintPressed(Canvas& canvas, const Layer& layer, const FrameDesc& frame) {
+    const FrameDesc normal{frame.name, frame.width, frame.height, layer.where, layer.pressed};
+    Image picture = paint(normal).image();
+    for (std::size_t i = 0; i < picture.px.size(); i += 4)
+        for (std::size_t k = 0; k < 3; ++k) picture.px[i + k] *= kPressedShade;
+    const float W = static_cast<float>(frame.width), H = static_cast<float>(frame.height), side = shorter(frame);
+    const float scale = side > 4 * kPressedInset ? (side - 2 * kPressedInset) / side : 1.0f;
+    const float drop = std::min(kPressedDrop, (1 - scale) * H / 2);
+    Affine place = Affine::translate(-W / 2, -H / 2)
+                       .then(Affine::scale(scale, scale))
+                       .then(Affine::translate(W / 2, H / 2 + drop));
+    canvas.draw(picture, place, layer.alpha);
 }
 
 } // namespace assetgen

@@ -17,7 +17,11 @@
 //  - a text block (its lines, each aligned by `align`) is centred on CY and
 //    starts at, is centred on or ends at CX; rotation and mirroring turn it
 //    about that anchor. An outline grows the block by its width on each side;
-//    a shadow falls down-right by a sixteenth of the size (at least 1 pt).
+//    a shadow falls down-right by a sixteenth of the size (at least 1 pt);
+//  - a pressed layer paints its frame's layers, darkens them to three
+//    quarters, shrinks them about the centre so the shorter side loses 4 pt
+//    and moves them down 2 pt: the picture sinks into its place and never
+//    leaves the frame.
 //
 // Rules: check() runs before anything is written and reports, as file:line,
 // every glyph a font lacks, a text that does not fit inside its frame, and a
@@ -63,6 +67,7 @@ private:
     void paintShape(Canvas& canvas, const Layer& layer, const FrameDesc& frame);
     void paintEmoji(Canvas& canvas, const Layer& layer, const FrameDesc& frame);
     void paintText(Canvas& canvas, const Layer& layer, const FrameDesc& frame);
+    void paintPressed(Canvas& canvas, const Layer& layer, const FrameDesc& frame);
     const Image* emojiPicture(const std::string& content);
 
     DrawingFonts fonts_;

@@ -220,6 +220,38 @@ void parseTextSection(const std::string& path, const std::string& text, TextSect
     }
 }
 
+void linkPressedFrames(AtlasDesc& atlas, std::vector<std::string>& errors) {
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < atlas.frames.size(); ++i) index.emplace(atlas.frames[i].name, i);
+    auto isPressed = [](const Layer& l) { return l.kind == LayerKind::Pressed; };
+    for (std::size_t i = 0; i < atlas.frames.size(); ++i) {
+        for (Layer& layer : atlas.frames[i].layers) {
+            if (!isPressed(layer)) continue;
+            const FrameDesc& frame = atlas.frames[i];
+            const std::string at = layer.where + ": " + frame.name + ": pressed \"" + layer.content + "\": ";
+            auto it = index.find(layer.content);
+            if (it == index.end()) {
+                errors.push_back(at + "there is no such frame in atlas " + atlas.name);
+                continue;
+            }
+            const FrameDesc& normal = atlas.frames[it->second];
+            if (it->second == i) {
+                errors.push_back(at + "a frame cannot be its own pressed picture");
+            } else if (normal.width != frame.width || normal.height != frame.height) {
+                errors.push_back(at + "it is " + std::to_string(normal.width) + " x " + std::to_string(normal.height) +
+                                 ", this frame " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
+                                 "; a pressed picture keeps the size of the normal one");
+            } else if (normal.layers.empty()) {
+                errors.push_back(at + "it has no drawing to press");
+            } else if (std::any_of(normal.layers.begin(), normal.layers.end(), isPressed)) {
+                errors.push_back(at + "it is a pressed picture itself; press the normal one");
+            } else {
+                layer.pressed = normal.layers;
+            }
+        }
+    }
+}
+
 std::vector<AtlasDesc> readAtlases(const std::string& dir, std::vector<std::string>& errors) {
     std::map<std::string, AtlasDesc> byName;
     for (const auto& file : textFiles(dir)) {
@@ -239,7 +271,10 @@ std::vector<AtlasDesc> readAtlases(const std::string& dir, std::vector<std::stri
         parseAtlasManifest(file.string(), text, atlas, errors);
     }
     std::vector<AtlasDesc> atlases;
-    for (auto& [_, a] : byName) atlases.push_back(std::move(a));
+    for (auto& [_, a] : byName) {
+        linkPressedFrames(a, errors);
+        atlases.push_back(std::move(a));
+    }
     return atlases;
 }
 

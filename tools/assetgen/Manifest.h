@@ -13,6 +13,9 @@
 // both sides are trimmed, "\n" in a value is a line break and "\\" a
 // backslash.
 //
+// A frame's drawing may name another frame of its atlas (`pressed NAME`),
+// in any of the atlas's files; the names are linked once all of them are read.
+//
 // Rules: every problem is reported as "file:line: what" and collected, so one
 // run names all of them; a frame repeated within an atlas (in the same file or
 // across its fragments) and a key repeated within a section are errors that
@@ -59,7 +62,13 @@ void parseAtlasManifest(const std::string& path, const std::string& text, AtlasD
 void parseTextSection(const std::string& path, const std::string& text, TextSection& section,
                       std::vector<std::string>& errors);
 
-// Every *.txt in `dir`, grouped into atlases / one section per file. A missing
+// Fills in every `pressed NAME` layer of `atlas` with the layers of its frame
+// NAME. NAME must be another frame of the same atlas, of the same size, with
+// a drawing of its own that is not pressed itself; anything else is an error
+// at the pressed layer's line.
+void linkPressedFrames(AtlasDesc& atlas, std::vector<std::string>& errors);
+
+// Every *.txt in `dir`, grouped into atlases (pressed frames linked) / one section per file. A missing
 // directory is an empty list (a pack may have no texts yet).
 std::vector<AtlasDesc> readAtlases(const std::string& dir, std::vector<std::string>& errors);
 std::vector<TextSection> readTextSections(const std::string& dir, std::vector<std::string>& errors);
