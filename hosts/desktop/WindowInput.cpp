@@ -116,7 +116,12 @@ bool WindowInput::handle(const SDL_Event& e) {
         }
         default: break;
         }
-        if (!down || e.key.repeat) return key == SDLK_s || key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_F1;
+        if (!down || e.key.repeat)
+            return key == SDLK_s || key == SDLK_f || key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_F1;
+        if (key == SDLK_f) {
+            faceDown_ = !faceDown_;
+            return true;
+        }
         if (key == SDLK_s) {
             shakeLeft_ = kShakeSeconds;
             return true;
@@ -166,6 +171,7 @@ void WindowInput::releaseAll() {
     fingers_.clear();
     left_ = right_ = up_ = down_ = false;
     tiltX_ = tiltY_ = 0;
+    faceDown_ = false;
 }
 
 void WindowInput::frame(double dt, double now) {
@@ -179,8 +185,9 @@ void WindowInput::frame(double dt, double now) {
         return;
     }
     shakeStep_ = 0;
-    double z = -std::sqrt(std::max(0.0, 1 - tiltX_ * tiltX_ - tiltY_ * tiltY_));
-    sink_.acceleration(tiltX_, tiltY_, z, now);
+    // Face up gravity pulls along −z; turned over, along +z.
+    double z = std::sqrt(std::max(0.0, 1 - tiltX_ * tiltX_ - tiltY_ * tiltY_));
+    sink_.acceleration(tiltX_, tiltY_, faceDown_ ? z : -z, now);
 }
 
 } // namespace desktop

@@ -62,7 +62,9 @@ public:
     double tiltX() const { return tiltX_; }
     double tiltY() const { return tiltY_; }
     bool isShaking() const { return shakeLeft_ > 0; }
-    bool isTilted() const { return tiltX_ != 0 || tiltY_ != 0; }
+    bool isTilted() const { return tiltX_ != 0 || tiltY_ != 0 || faceDown_; }
+    // F turns the phone over: the screen faces the table (z > 0) until F again.
+    bool isFaceDown() const { return faceDown_; }
     std::size_t activeFingers() const;
 
 private:
@@ -87,6 +89,7 @@ private:
 
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     double tiltX_ = 0, tiltY_ = 0;
+    bool faceDown_ = false;
     double shakeLeft_ = 0;
     int shakeStep_ = 0;
 };

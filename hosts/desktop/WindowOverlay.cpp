@@ -107,7 +107,8 @@ void WindowOverlay::build(engine::DrawList& list, Size design) {
         if (input_.isShaking())
             std::snprintf(text, sizeof text, "摇一摇");
         else
-            std::snprintf(text, sizeof text, "倾斜 x %+.2f g  y %+.2f g", input_.tiltX(), input_.tiltY());
+            std::snprintf(text, sizeof text, "倾斜 x %+.2f g  y %+.2f g%s", input_.tiltX(), input_.tiltY(),
+                          input_.isFaceDown() ? "  屏幕朝下" : "");
         line(list, text, topFirst(design), design, Color4B{180, 230, 255, 255});
     }
     if (box_) box_->build(list, design);

@@ -32,7 +32,7 @@ class WindowOverlay {
 public:
     // The controls, as the first start shows them (in English in the README).
     static constexpr const char* kControlsHint[] = {
-        "鼠标：一根手指　Ctrl+拖动：两根手指　方向键：倾斜手机　S：摇一摇",
+        "鼠标：一根手指　Ctrl+拖动：两根手指　方向键：倾斜手机　F：翻面　S：摇一摇",
         "Esc：返回键　F1：菜单键　F2：帧名　F11：全屏　F12：截图",
     };
     static constexpr double kHintSeconds = 8.0;

@@ -182,6 +182,24 @@ TEST_F(InputTest, HeldArrowsTiltFurtherAndReleaseReturnsFlat) {
     EXPECT_FALSE(input.isTilted());
 }
 
+// Levels that want the screen facing the table (z > 0) are played with F.
+TEST_F(InputTest, FTurnsThePhoneOverUntilFAgain) {
+    input.handle(key(SDL_KEYDOWN, SDLK_f));
+    input.handle(key(SDL_KEYDOWN, SDLK_f, true)); // a held key's repeats do not turn it back
+    input.frame(0.1, 0);
+    EXPECT_EQ(sink.samples.back(), (std::array<double, 3>{0, 0, 1}));
+    EXPECT_TRUE(input.isTilted()) << "the read-out says so";
+    input.handle(key(SDL_KEYDOWN, SDLK_RIGHT));
+    input.frame(0.1, 0);
+    EXPECT_NEAR(sink.samples.back()[2], std::sqrt(1 - 0.04), 1e-9) << "tilting keeps it face down";
+    input.handle(key(SDL_KEYUP, SDLK_RIGHT));
+    input.handle(key(SDL_KEYUP, SDLK_f));
+    input.handle(key(SDL_KEYDOWN, SDLK_f));
+    input.frame(0.1, 0);
+    EXPECT_EQ(sink.samples.back(), (std::array<double, 3>{0, 0, -1}));
+    EXPECT_FALSE(input.isTilted());
+}
+
 TEST_F(InputTest, SShakesForHalfASecondThenTheDeviceLiesFlat) {
     input.handle(key(SDL_KEYDOWN, SDLK_s));
     for (int i = 0; i < 40; ++i) input.frame(1.0 / 60, 0);
