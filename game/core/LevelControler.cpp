@@ -29,6 +29,7 @@
 #include "game/levels/GameSceneTwoCake.h"
 #include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
+#include "game/levels/Level_2.h"
 #include "game/menus/GameSceneFinal.h"
 
 namespace {
@@ -80,7 +81,7 @@ const LevelEntry kLevels[] = {
     {31, "Level_11", &makeLevel<GameSceneTemplate>, "conver_superman.png"},
     {32, "Level_14", &makeLevel<GameSceneTemplate>, "conver_match_stick.png"},
     {33, "Level_1", &makeLevel<GameSceneTemplate>, "conver_maximum.png"},
-    {34, "Level_2", &makeLevel<GameSceneTemplate>, "conver_faces.png"},
+    {34, "Level_2", &makeLevel<Level_2>, "conver_faces.png"},
     {35, "Level_24", &makeLevel<GameSceneTemplate>, "conver_runningman.png"},
     {36, "Level_22", &makeLevel<GameSceneTemplate>, "conver_one_add_one.png"},
     {37, "Level_19", &makeLevel<GameSceneTemplate>, "conver_shark.png"},
