@@ -30,6 +30,7 @@
 #include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/levels/Level_2.h"
+#include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
 #include "game/menus/GameSceneFinal.h"
 
@@ -84,7 +85,7 @@ const LevelEntry kLevels[] = {
     {33, "Level_1", &makeLevel<GameSceneTemplate>, "conver_maximum.png"},
     {34, "Level_2", &makeLevel<Level_2>, "conver_faces.png"},
     {35, "Level_24", &makeLevel<Level_24>, "conver_runningman.png"},
-    {36, "Level_22", &makeLevel<GameSceneTemplate>, "conver_one_add_one.png"},
+    {36, "Level_22", &makeLevel<Level_22>, "conver_one_add_one.png"},
     {37, "Level_19", &makeLevel<GameSceneTemplate>, "conver_shark.png"},
     {38, "Level_8", &makeLevel<GameSceneTemplate>, "conver_jump.png"},
     {39, "Level_16", &makeLevel<GameSceneTemplate>, "conver_riverside.png"},
