@@ -129,3 +129,36 @@ TEST_F(DragonTest, OfTwoOverlappingPiecesTheEarlierIsTaken) {
     EXPECT_NE(pieceAt(C + Vec2{-100, -222}), nullptr); // the ball, moved by 200
     EXPECT_NE(pieceAt(C + Vec2{-290, -222}), nullptr); // "@" where it was
 }
+
+// Every touch end sends back what lies outside the tray, a piece already on
+// its way too: it starts again from where it is and still lands at home,
+// never past it. Caught on its way, it stays in the finger.
+TEST_F(DragonTest, APieceOnItsWayHomeLandsThereAndCanBeCaught) {
+    engine::Node* at = pieceAt(C + kAtHome);
+    ASSERT_NE(at, nullptr);
+    const Vec2 drop{-95, -60};
+
+    // dropped outside the tray, and another touch ends while it springs back
+    down(0, C + kAtHome);
+    move(0, C + drop);
+    up(0, C + drop);
+    frames(12);
+    ASSERT_NE(at->getPosition(), C + kAtHome);
+    tap(C + Vec2{-200, -130}); // nothing there
+    frames(40);
+    EXPECT_EQ(at->getPosition(), C + kAtHome);
+
+    // caught on its way, held still for a second
+    down(0, C + kAtHome);
+    move(0, C + drop);
+    up(0, C + drop);
+    frames(6);
+    const Vec2 caught = at->getPosition();
+    ASSERT_NE(caught, C + kAtHome);
+    down(0, caught);
+    frames(60);
+    EXPECT_EQ(at->getPosition(), caught);
+    up(0, caught);
+    frames(40);
+    EXPECT_EQ(at->getPosition(), C + kAtHome);
+}
