@@ -33,11 +33,12 @@ const std::vector<Vec2> kOuterLane = {{398, 192},   {348, 192},   {298, 192},   
 constexpr double kBoyLap = 3.0;
 constexpr double kGirlLap = 2.5;
 
-// The flag's handle slides only within this band of heights (its lower
-// edge, above the bottom of the window) ...
+// The flag's handle slides only strictly within this band: its lower edge
+// between these heights below the middle of the window ...
 constexpr float kHandleLowest = -248;
 constexpr float kHandleHighest = -212;
-// ... and the flag itself never stands higher than this.
+// ... and the flag itself never stands higher than this (in the window,
+// which is always 640 high).
 constexpr float kFlagHighest = 167;
 
 // A lane's points in window coordinates.
