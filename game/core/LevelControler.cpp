@@ -29,6 +29,7 @@
 #include "game/levels/GameSceneTwoCake.h"
 #include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
+#include "game/levels/Level_12.h"
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
@@ -97,7 +98,7 @@ const LevelEntry kLevels[] = {
     {45, "Level_18", &makeLevel<GameSceneTemplate>, "conver_gobang_match.png"},
     {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
     {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
-    {48, "Level_12", &makeLevel<GameSceneTemplate>, "conver_who_idea.png"},
+    {48, "Level_12", &makeLevel<Level_12>, "conver_who_idea.png"},
     {49, "GameSceneFinal", &makeLevel<GameSceneFinal>, "coming-soon.png"},
 };
 
