@@ -147,7 +147,7 @@ private:
     long long coins_ = 0, points_ = 0, deaths_ = 0, frontier_ = 0;
     std::optional<int> hostPaid_; // coins a host callback sent since the last observation
     engine::Scene* lastScene_ = nullptr;
-    std::map<std::string, long> baselines_; // live objects just after entering each scene
+    std::map<std::string, long> baselines_; // live objects just after entering each scene, by progress
     int lastSaves_ = -1;
 };
 
@@ -541,7 +541,13 @@ void Monkey::observe() {
         note("now in " + sceneName());
         engine::View* view = engine::Director::instance().view();
         long live = engine::Ref::liveCount() - static_cast<long>(view ? view->activeTouchCount() : 0);
-        auto [it, first] = baselines_.emplace(sceneName(), live);
+        // What a scene builds depends on progress (the about scene's extra
+        // button with level 48 current, the selector's locks up to the
+        // frontier): the count is compared with an earlier entry in the same state.
+        const std::string state = sceneName() + " at current " +
+                                  std::to_string(*headless::readNumber(Number::Current, nullptr)) + ", frontier " +
+                                  std::to_string(*headless::readNumber(Number::Frontier, nullptr));
+        auto [it, first] = baselines_.emplace(state, live);
         if (!first && it->second != live)
             violated("entering " + sceneName() + " left " + std::to_string(live) + " live objects, " +
                      std::to_string(it->second) + " the first time: " +
