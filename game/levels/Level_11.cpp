@@ -150,7 +150,11 @@ void Level_11::update(float dt) {
             return;
         }
         if (hero_->getPositionY() < kGround) {
-            if (Sprite* star = crash()) star->runAction(seq(wink(), engine::call([this] { gameOverAnimation(); })));
+            // Without its star (a pack that lacks the frame) the level still ends.
+            if (Sprite* star = crash())
+                star->runAction(seq(wink(), engine::call([this] { gameOverAnimation(); })));
+            else
+                gameOverAnimation();
             stopFlying();
             return;
         }
