@@ -29,7 +29,10 @@
 #include "game/levels/GameSceneTwoCake.h"
 #include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
+#include "game/levels/Level_1.h"
+#include "game/levels/Level_11.h"
 #include "game/levels/Level_12.h"
+#include "game/levels/Level_14.h"
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
@@ -81,9 +84,9 @@ const LevelEntry kLevels[] = {
     {28, "Level_21", &makeLevel<GameSceneTemplate>, "conver_Egg.png"},
     {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
     {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},
-    {31, "Level_11", &makeLevel<GameSceneTemplate>, "conver_superman.png"},
-    {32, "Level_14", &makeLevel<GameSceneTemplate>, "conver_match_stick.png"},
-    {33, "Level_1", &makeLevel<GameSceneTemplate>, "conver_maximum.png"},
+    {31, "Level_11", &makeLevel<Level_11>, "conver_superman.png"},
+    {32, "Level_14", &makeLevel<Level_14>, "conver_match_stick.png"},
+    {33, "Level_1", &makeLevel<Level_1>, "conver_maximum.png"},
     {34, "Level_2", &makeLevel<Level_2>, "conver_faces.png"},
     {35, "Level_24", &makeLevel<Level_24>, "conver_runningman.png"},
     {36, "Level_22", &makeLevel<Level_22>, "conver_one_add_one.png"},

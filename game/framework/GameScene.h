@@ -138,6 +138,10 @@ protected:
     // stops the building at that object.
     engine::Sprite* place(const char* frame, engine::Vec2 at, int z = 0, int tag = -1);
     static engine::Sprite* placeIn(engine::Node* parent, const char* frame, engine::Vec2 at, int z = 0, int tag = -1);
+    // Shows `frame` on the sprite at once, without an action (so whether the
+    // sprite "runs an action" stays as it was). A missing frame (the cache
+    // logs it) or sprite changes nothing.
+    static void setDisplayFrame(engine::Sprite* sprite, const char* frame);
 
     // Ending the level from a script: the call of gameWin / gameOver(this,
     // textKey) as an action, and "after `seconds` (an action on `runner`, the

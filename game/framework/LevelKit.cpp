@@ -5,6 +5,7 @@
 #include "engine/actions/Script.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/core/Utils.h"
@@ -63,6 +64,11 @@ engine::Sprite* GameScene::placeIn(engine::Node* parent, const char* frame, engi
     sprite->setPosition(at);
     parent->addChild(sprite, z, tag);
     return sprite;
+}
+
+void GameScene::setDisplayFrame(engine::Sprite* sprite, const char* frame) {
+    if (!sprite || !frame) return;
+    if (engine::SpriteFrame* f = engine::SpriteFrameCache::instance().frame(frame)) sprite->setSpriteFrame(f);
 }
 
 engine::FiniteTimeAction* GameScene::callGameWin(const char* textKey) {

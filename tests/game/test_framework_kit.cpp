@@ -51,6 +51,7 @@ public:
     using GameScene::gameWinAfter;
     using GameScene::kHeld;
     using GameScene::kResting;
+    using GameScene::setDisplayFrame;
     using GameScene::stopAndRun;
 
     engine::Sprite* card = nullptr;
@@ -128,6 +129,18 @@ TEST_F(KitTest, AHeldItemFollowsTheFingerAndIsPutDownOnRelease) {
     move(1, home + Vec2(330, 0));
     up(1, home + Vec2(330, 0));
     EXPECT_EQ(card->getPosition(), home + Vec2(50, -20));
+}
+
+TEST_F(KitTest, SetDisplayFrameSwapsThePictureAtOnceAndAMissingFrameChangesNothing) {
+    KitLevel* l = start();
+    engine::SpriteFrame* teaching = engine::SpriteFrameCache::instance().findFrame("teaching.png");
+    KitLevel::setDisplayFrame(l->card, "teaching.png");
+    EXPECT_EQ(l->card->spriteFrame(), teaching);
+    EXPECT_EQ(l->card->getContentSize(), teaching->originalSize());
+    EXPECT_EQ(l->card->runningActionCount(), 0u) << "no action: the sprite is not busy afterwards";
+    KitLevel::setDisplayFrame(l->card, "no-such-frame.png");
+    EXPECT_EQ(l->card->spriteFrame(), teaching);
+    KitLevel::setDisplayFrame(nullptr, "teaching.png");
 }
 
 TEST_F(KitTest, StopAndRunLeavesOnlyTheNewAction) {
