@@ -3,7 +3,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Audio.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
@@ -40,10 +39,6 @@ const struct {
 
 // Moves on the grid take a moment, so the worker's next step waits for it.
 constexpr double kStepSeconds = 0.1;
-
-void show(engine::Sprite* sprite, const char* frame) {
-    if (engine::SpriteFrame* f = engine::SpriteFrameCache::instance().frame(frame)) sprite->setSpriteFrame(f);
-}
 
 } // namespace
 
@@ -128,7 +123,7 @@ bool GameScenePushBox::touchBegan(engine::Touch* touch) {
     if (key < 0) return true;
 
     const Vec2 step = kArrows[key].step;
-    show(worker_, kArrows[key].workerFrame);
+    setDisplayFrame(worker_, kArrows[key].workerFrame);
     const Vec2 next = worker_->getPosition() + step;
     if (engine::Sprite* box = standingOn(boxes_, next)) {
         // Only one box moves, and only into a free cell.

@@ -3,7 +3,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Clock.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 
@@ -18,11 +17,6 @@ namespace {
 
 // The thermometer's picture for a step: "wen-20.png" for −2 … "wen40.png" for 4.
 std::string thermometerFrame(int step) { return strFormat("wen%d0.png", step); }
-
-// Shows a frame at once (no action, so "runs an action" stays as it was).
-void show(engine::Sprite* sprite, const std::string& frame) {
-    if (engine::SpriteFrame* f = engine::SpriteFrameCache::instance().frame(frame)) sprite->setSpriteFrame(f);
-}
 
 engine::Action* shiver(float units, float perUnit) {
     return engine::forever(Utils::createFramesAnimate(units, perUnit, 1, "dou2.png", "dou1.png"));
@@ -178,7 +172,7 @@ void GameSceneTthermometer::checkTheCold() {
         }
         if (hero_) {
             hero_->stopAllActions();
-            show(hero_, "OK-0.png");
+            setDisplayFrame(hero_, "OK-0.png");
         }
     }
     if (step_ >= -2 && thermometer_ && thermometer_->runningActionCount() == 0) wobble();
@@ -211,5 +205,6 @@ void GameSceneTthermometer::ChangeState() {
         if (bubble_) bubble_->setVisible(false);
         gameWinAfter(3.0, "Level_Tthermometer,win_text_1");
     }
-    if (thermometer_) show(thermometer_, thermometerFrame(step_));
+    // At once, not as an action: the next tick asks whether the thermometer runs one.
+    if (thermometer_) setDisplayFrame(thermometer_, thermometerFrame(step_).c_str());
 }
