@@ -30,6 +30,7 @@
 #include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/levels/Level_2.h"
+#include "game/levels/Level_20.h"
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
@@ -76,7 +77,7 @@ const LevelEntry kLevels[] = {
     {23, "GameSceneTthermometer", &makeLevel<GameSceneTthermometer>, "t_thermometer_cover.png"},
     {24, "GameSceneSnake", &makeLevel<GameSceneSnake>, "snake_cover.png"},
     {25, "Level_4", &makeLevel<Level_4>, "conver_rectangle.png"},
-    {26, "Level_20", &makeLevel<GameSceneTemplate>, "conver_watermelon.png"},
+    {26, "Level_20", &makeLevel<Level_20>, "conver_watermelon.png"},
     {27, "Level_7", &makeLevel<GameSceneTemplate>, "conver_playing_cards.png"},
     {28, "Level_21", &makeLevel<GameSceneTemplate>, "conver_Egg.png"},
     {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
