@@ -34,6 +34,7 @@
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
+#include "game/levels/Level_7.h"
 #include "game/menus/GameSceneFinal.h"
 
 namespace {
@@ -78,7 +79,7 @@ const LevelEntry kLevels[] = {
     {24, "GameSceneSnake", &makeLevel<GameSceneSnake>, "snake_cover.png"},
     {25, "Level_4", &makeLevel<Level_4>, "conver_rectangle.png"},
     {26, "Level_20", &makeLevel<Level_20>, "conver_watermelon.png"},
-    {27, "Level_7", &makeLevel<GameSceneTemplate>, "conver_playing_cards.png"},
+    {27, "Level_7", &makeLevel<Level_7>, "conver_playing_cards.png"},
     {28, "Level_21", &makeLevel<GameSceneTemplate>, "conver_Egg.png"},
     {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
     {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},
