@@ -144,8 +144,7 @@ void Level_20::fireFirecracker() {
         seq(engine::repeat(frames(0.2f, 0.4f, 1, "firecracker_fire_1.png", "firecracker_fire_2.png"), 7),
             frames(0.2f, 0.4f, 11, "firecracker_fire_3.png", "firecracker_fire_4.png"),
             callGameOver("Level_20,over_text_1")));
-    hero_->runAction(
-        seq(delay(1.1), spawn(frames(0.2f, 0.4f, 11, "boom_1.png", "boom_2.png"), call([this] { boomEffect(); }))));
+    hero_->runAction(heroBlackened());
     putDown(firecracker_);
 }
 
@@ -155,9 +154,7 @@ void Level_20::fireGun() {
     VoiceUtil::playEffect("watermelon_shoot.mp3", false);
     bullet_->runAction(seq(FadeIn::create(0.1), MoveTo::create(1, centre() + Vec2{-27, 190}), FadeOut::create(0.1)));
     gunBlood_->runAction(seq(delay(1), FadeIn::create(0.1)));
-    hero_->runAction(seq(delay(1),
-                         spawn(frames(0.2f, 0.4f, 18, "cry_1.png", "cry_2.png"), call([this] { CryEffect(); })),
-                         callGameOver("Level_20,over_text_1")));
+    hero_->runAction(heroCries(1));
     putDown(gun_);
 }
 
@@ -166,8 +163,7 @@ void Level_20::fireBomb() {
     setIsTouchAvailable(false);
     bomb_->runAction(seq(engine::repeat(frames(0.2f, 0.4f, 1, "bomb_fire_1.png", "bomb_fire_2.png"), 7),
                          frames(0.2f, 0.4f, 11, "bomb_cloud.png"), callGameOver("Level_20,over_text_1")));
-    hero_->runAction(
-        seq(delay(1.1), spawn(frames(0.2f, 0.4f, 11, "boom_1.png", "boom_2.png"), call([this] { boomEffect(); }))));
+    hero_->runAction(heroBlackened());
     putDown(bomb_);
 }
 
@@ -191,10 +187,19 @@ void Level_20::fireBoomerang() {
     boomerang_->runAction(seq(spawn(MoveTo::create(1.5, C + Vec2{110, -10}), RotateTo::create(1.5, 2000)),
                               spawn(MoveTo::create(0.5, C + Vec2{160, -10}), RotateTo::create(0.5, 1000))));
     rightHand_->runAction(seq(delay(1.5), MoveBy::create(0.5, {50, -50})));
-    hero_->runAction(seq(delay(1.5),
-                         spawn(frames(0.2f, 0.4f, 18, "cry_1.png", "cry_2.png"), call([this] { CryEffect(); })),
-                         callGameOver("Level_20,over_text_1")));
+    hero_->runAction(heroCries(1.5));
     putDown(boomerang_);
+}
+
+// A blast in front of the hero leaves him sooty from 1.1 s on.
+engine::FiniteTimeAction* Level_20::heroBlackened() {
+    return seq(delay(1.1), spawn(frames(0.2f, 0.4f, 11, "boom_1.png", "boom_2.png"), call([this] { boomEffect(); })));
+}
+
+// Hit by what flew at him, the hero cries from `after` seconds on, then the level is lost.
+engine::FiniteTimeAction* Level_20::heroCries(double after) {
+    return seq(delay(after), spawn(frames(0.2f, 0.4f, 18, "cry_1.png", "cry_2.png"), call([this] { CryEffect(); })),
+               callGameOver("Level_20,over_text_1"));
 }
 
 // --- the answer: the hero's own head ----------------------------------------

@@ -40,6 +40,8 @@ private:
     void fireBow();
     void fireBoomerang();
     void headButt();
+    engine::FiniteTimeAction* heroBlackened();
+    engine::FiniteTimeAction* heroCries(double after);
 
     // Owned by the sprite batch. A weapon's and the hero's user data is 1
     // (idle) or 2 (a touch began on it).
