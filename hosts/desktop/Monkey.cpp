@@ -147,7 +147,7 @@ private:
     long long coins_ = 0, points_ = 0, deaths_ = 0, frontier_ = 0;
     std::optional<int> hostPaid_; // coins a host callback sent since the last observation
     engine::Scene* lastScene_ = nullptr;
-    std::map<std::string, long> baselines_; // live objects just after entering each scene
+    std::map<std::string, long> baselines_; // live objects just after entering each scene, by frontier
     int lastSaves_ = -1;
 };
 
@@ -541,9 +541,12 @@ void Monkey::observe() {
         note("now in " + sceneName());
         engine::View* view = engine::Director::instance().view();
         long live = engine::Ref::liveCount() - static_cast<long>(view ? view->activeTouchCount() : 0);
-        auto [it, first] = baselines_.emplace(sceneName(), live);
+        // A scene is compared with its first entry at the same frontier: the
+        // selector draws a lock over every level above it.
+        const std::string entered = sceneName() + " at frontier " + std::to_string(frontier_);
+        auto [it, first] = baselines_.emplace(entered, live);
         if (!first && it->second != live)
-            violated("entering " + sceneName() + " left " + std::to_string(live) + " live objects, " +
+            violated("entering " + entered + " left " + std::to_string(live) + " live objects, " +
                      std::to_string(it->second) + " the first time: " +
                      (live > it->second ? "something was not freed" : "something freed twice or too early"));
     }
