@@ -31,8 +31,10 @@ void ProgressTimer::setSprite(Node* sprite) {
     }
     sprite_ = sprite;
     setContentSize(sprite->getContentSize());
-    sprite_->setOpacity(opacity_);
-    sprite_->setColor(color_);
+    // The display shows its picture as it was handed over (a red label stays
+    // red): the picture's colour and opacity become the display's own.
+    Node::setOpacity(sprite->getOpacity());
+    Node::setColor(sprite->getColor());
 }
 
 void ProgressTimer::setMidpoint(Vec2 p) { midpoint_ = Vec2{clamp01(p.x), clamp01(p.y)}; }

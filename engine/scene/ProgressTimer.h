@@ -7,8 +7,10 @@
 // Defaults: radial, 0 %, midpoint (0.5, 0.5), bar change rate (1, 1).
 // Radial sweeps clockwise from 12 o'clock around the midpoint. A bar grows
 // from the midpoint along the axes whose change rate is 1 (midpoint (0.5, 1)
-// with rate (0, 1) reveals from the top down). Opacity and colour set on the
-// display pass to its sprite. Percentages are clamped to 0–100.
+// with rate (0, 1) reveals from the top down). The display takes its sprite's
+// colour and opacity as its own when it is given the sprite; opacity and
+// colour set on the display later pass to the sprite. Percentages are clamped
+// to 0–100.
 #pragma once
 
 #include "engine/base/RefPtr.h"

@@ -34,8 +34,11 @@
 #include "game/levels/Level_12.h"
 #include "game/levels/Level_14.h"
 #include "game/levels/Level_2.h"
+#include "game/levels/Level_20.h"
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
+#include "game/levels/Level_4.h"
+#include "game/levels/Level_7.h"
 #include "game/menus/GameSceneFinal.h"
 
 namespace {
@@ -78,9 +81,9 @@ const LevelEntry kLevels[] = {
     {22, "GameScenePushBox", &makeLevel<GameScenePushBox>, "push_box_cover.png"},
     {23, "GameSceneTthermometer", &makeLevel<GameSceneTthermometer>, "t_thermometer_cover.png"},
     {24, "GameSceneSnake", &makeLevel<GameSceneSnake>, "snake_cover.png"},
-    {25, "Level_4", &makeLevel<GameSceneTemplate>, "conver_rectangle.png"},
-    {26, "Level_20", &makeLevel<GameSceneTemplate>, "conver_watermelon.png"},
-    {27, "Level_7", &makeLevel<GameSceneTemplate>, "conver_playing_cards.png"},
+    {25, "Level_4", &makeLevel<Level_4>, "conver_rectangle.png"},
+    {26, "Level_20", &makeLevel<Level_20>, "conver_watermelon.png"},
+    {27, "Level_7", &makeLevel<Level_7>, "conver_playing_cards.png"},
     {28, "Level_21", &makeLevel<GameSceneTemplate>, "conver_Egg.png"},
     {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
     {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},

@@ -21,6 +21,7 @@
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/ProgressTimer.h"
 
 #include <algorithm>
 #include <array>
@@ -114,6 +115,9 @@ void collectTexts(engine::Node* node, std::vector<std::string>& out) {
     else if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(node))
         out.push_back(atlas->getString());
     for (engine::Node* child : node->children()) collectTexts(child, out);
+    // A progress display draws its label in its own place, as far as it is revealed.
+    if (auto* progress = dynamic_cast<engine::ProgressTimer*>(node); progress && progress->getPercentage() > 0)
+        collectTexts(progress->sprite(), out);
     if (auto* item = dynamic_cast<engine::MenuItemLabel*>(node)) {
         engine::Node* label = item->label();
         const auto& kids = node->children();

@@ -549,7 +549,7 @@ void Monkey::observe() {
                                   std::to_string(*headless::readNumber(Number::Frontier, nullptr));
         auto [it, first] = baselines_.emplace(state, live);
         if (!first && it->second != live)
-            violated("entering " + sceneName() + " left " + std::to_string(live) + " live objects, " +
+            violated("entering " + state + " left " + std::to_string(live) + " live objects, " +
                      std::to_string(it->second) + " the first time: " +
                      (live > it->second ? "something was not freed" : "something freed twice or too early"));
     }

@@ -43,7 +43,8 @@
 //    the coins, points, deaths, current and frontier equal their keys;
 //  - after each scene change the live object count (less the touches held
 //    by fingers that are down) equals the count the first time that scene
-//    was entered.
+//    was entered at the same frontier (the selector locks the levels above
+//    it, one picture each).
 // Exit status: 0 no invariant broken, 1 at least one, 2 bad options.
 #pragma once
 

@@ -295,10 +295,16 @@ TEST_F(SpriteTest, ProgressTimerDefaultsAndPassThrough) {
     EXPECT_EQ(cmds[1].color.a, 200);
     EXPECT_EQ(cmds[1].transform.apply(Vec2{}), cmds[0].transform.apply(Vec2{})); // drawn in the timer's place
 
-    // A text label works as the revealed picture.
+    // A text label works as the revealed picture, in the colour and opacity it had.
     Label* mark = Label::create("abc", "fzktjt.ttf", 20);
+    mark->setColor(Color3B{255, 0, 0});
+    mark->setOpacity(180);
     ProgressTimer* overText = ProgressTimer::create(mark);
     EXPECT_EQ(overText->getContentSize(), mark->getContentSize());
+    EXPECT_EQ(mark->getColor(), (Color3B{255, 0, 0}));
+    EXPECT_EQ(overText->getColor(), (Color3B{255, 0, 0}));
+    EXPECT_EQ(overText->getOpacity(), 180);
+    EXPECT_EQ(drawn(overText)[1].color, (Color4B{255, 0, 0, 180}));
     EXPECT_EQ(kinds(drawn(overText)),
               (std::vector<DrawKind>{DrawKind::Progress, DrawKind::Text, DrawKind::EndProgress}));
 

@@ -5,6 +5,9 @@
 #include "engine/platform/Log.h"
 #include "engine/render/sdl/FontLibrary.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <filesystem>
 
 using namespace engine;
@@ -81,6 +84,41 @@ TEST_F(FontTest, WithNoFontAtAllTheFallbackMetricStandsInWithOneLogLine) {
                   RenderBackend::fallbackTextSize(text, 18, Size{40, 0}));
     EXPECT_FALSE(fonts.layout("x", "other.ttf", 18, 0).realFont);
     EXPECT_EQ(logs.lines().size(), 1u);
+}
+
+// A character the font has no glyph for (WenQuanYi has ✓ but no ✗) is cut
+// into a run of its own in a face that has it; the rest stays in one run.
+TEST_F(FontTest, ACharacterTheFontLacksIsDrawnWithAFaceThatHasIt) {
+    constexpr char32_t kCross = 0x2717;
+    _TTF_Font* font = fonts.font("", 40);
+    ASSERT_NE(font, nullptr);
+    if (TTF_GlyphIsProvided32(font, kCross)) GTEST_SKIP() << "the CJK font draws the cross itself";
+    if (!fontWithChar(kCross).found()) GTEST_SKIP() << "no installed font has the cross";
+
+    ASSERT_EQ(fonts.runs(font, 40, "中文 ok").size(), 1u);
+    const std::vector<FontLibrary::Run> runs = fonts.runs(font, 40, "回答情况: ✗");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].font, font);
+    EXPECT_EQ(runs[0].text, "回答情况: ");
+    EXPECT_NE(runs[1].font, font);
+    EXPECT_EQ(runs[1].text, "✗");
+    EXPECT_TRUE(TTF_GlyphIsProvided32(runs[1].font, kCross));
+    EXPECT_EQ(fonts.lineWidth(font, 40, "回答情况: ✗"),
+              fonts.lineWidth(font, 40, "回答情况: ") + fonts.lineWidth(font, 40, "✗"));
+
+    // The drawn line is as wide as its runs and has ink where the cross is.
+    SDL_Surface* line = fonts.renderLine(font, 40, "回答情况: ✗");
+    ASSERT_NE(line, nullptr);
+    const int crossFrom = fonts.lineWidth(font, 40, "回答情况: ");
+    EXPECT_NEAR(line->w, fonts.lineWidth(font, 40, "回答情况: ✗"), 2);
+    int ink = 0;
+    SDL_LockSurface(line);
+    for (int y = 0; y < line->h; ++y)
+        for (int x = crossFrom; x < line->w; ++x)
+            ink += static_cast<const Uint8*>(line->pixels)[y * line->pitch + x * 4 + 3] > 128;
+    SDL_UnlockSurface(line);
+    SDL_FreeSurface(line);
+    EXPECT_GT(ink, 40);
 }
 
 } // namespace

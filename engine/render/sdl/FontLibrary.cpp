@@ -37,7 +37,7 @@ std::vector<Unit> splitUnits(const std::string& para) {
     return units;
 }
 
-int pixelWidth(TTF_Font* font, const std::string& s) {
+int runWidth(TTF_Font* font, const std::string& s) {
     if (s.empty()) return 0;
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
@@ -45,14 +45,15 @@ int pixelWidth(TTF_Font* font, const std::string& s) {
 }
 
 // Lays out one paragraph in font pixels; `box` ≤ 0 means no wrapping.
-void layoutParagraph(TTF_Font* font, const std::string& para, float box, std::vector<std::string>& out) {
+void layoutParagraph(FontLibrary& fonts, TTF_Font* font, int pixelSize, const std::string& para, float box,
+                     std::vector<std::string>& out) {
     if (box <= 0) {
         out.push_back(para);
         return;
     }
     std::string line;
     bool wrapped = false;
-    auto fits = [&](const std::string& s) { return pixelWidth(font, s) <= box + kFitSlack; };
+    auto fits = [&](const std::string& s) { return fonts.lineWidth(font, pixelSize, s) <= box + kFitSlack; };
     auto breakLine = [&] {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out.push_back(std::move(line));
@@ -113,6 +114,7 @@ void FontLibrary::clear() {
             if (f) TTF_CloseFont(f);
     fonts_.clear();
     resolved_.clear();
+    fallbacks_.clear();
     lru_.clear();
     cache_.clear();
     loggedNoFont_ = false;
@@ -168,8 +170,9 @@ std::string FontLibrary::resolvedPath(const std::string& name) { return resolve(
 
 bool FontLibrary::hasAnyFont() { return !resolve("").path.empty(); }
 
-_TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
-    const Resolved& r = resolve(name);
+_TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) { return open(resolve(name), pixelSize); }
+
+_TTF_Font* FontLibrary::open(const Resolved& r, int pixelSize) {
     if (r.path.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 1024);
     auto key = std::make_pair(r.path + "#" + std::to_string(r.index), pixelSize);
@@ -179,6 +182,71 @@ _TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
     if (!f) warn("text: cannot open %s at %d px (%s)", r.path.c_str(), pixelSize, TTF_GetError());
     fonts_[key] = f;
     return f;
+}
+
+_TTF_Font* FontLibrary::fallbackFor(char32_t cp, int pixelSize) {
+    auto it = fallbacks_.find(cp);
+    if (it == fallbacks_.end()) {
+        const FontFile face = fontWithChar(cp);
+        Resolved r{face.path, face.index};
+        if (r.path.empty()) log("text: no installed font has the character U+%04X; it shows as a box", unsigned(cp));
+        it = fallbacks_.emplace(cp, r).first;
+    }
+    return open(it->second, pixelSize);
+}
+
+std::vector<FontLibrary::Run> FontLibrary::runs(_TTF_Font* font, int pixelSize, const std::string& line) {
+    std::vector<Run> out;
+    for (std::size_t i = 0; i < line.size();) {
+        char32_t cp;
+        std::size_t len = utf8::decode(line, i, cp);
+        TTF_Font* f = font;
+        if (font && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)))
+            if (TTF_Font* other = fallbackFor(cp, pixelSize)) f = other;
+        if (out.empty() || out.back().font != f) out.push_back(Run{f, {}});
+        out.back().text.append(line, i, len);
+        i += len;
+    }
+    return out;
+}
+
+int FontLibrary::lineWidth(_TTF_Font* font, int pixelSize, const std::string& line) {
+    int width = 0;
+    for (const Run& run : runs(font, pixelSize, line)) width += runWidth(run.font, run.text);
+    return width;
+}
+
+SDL_Surface* FontLibrary::renderLine(_TTF_Font* font, int pixelSize, const std::string& line) {
+    if (!font || line.empty()) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    std::vector<Run> pieces = runs(font, pixelSize, line);
+    if (pieces.size() == 1) return TTF_RenderUTF8_Blended(font, line.c_str(), white);
+
+    // Each run rendered on its own, then set side by side on the line font's baseline.
+    std::vector<SDL_Surface*> parts;
+    int width = 0;
+    for (const Run& run : pieces) {
+        SDL_Surface* part = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), white);
+        parts.push_back(part);
+        if (part) width += part->w;
+    }
+    const int ascent = TTF_FontAscent(font);
+    SDL_Surface* whole = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, TTF_FontHeight(font)), 32,
+                                                                    SDL_PIXELFORMAT_RGBA32)
+                                   : nullptr;
+    if (whole) SDL_FillRect(whole, nullptr, SDL_MapRGBA(whole->format, 255, 255, 255, 0));
+    int x = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i]) continue;
+        if (whole) {
+            SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, ascent - TTF_FontAscent(pieces[i].font), parts[i]->w, parts[i]->h};
+            SDL_BlitSurface(parts[i], nullptr, whole, &at);
+        }
+        x += parts[i]->w;
+        SDL_FreeSurface(parts[i]);
+    }
+    return whole;
 }
 
 TextLayout FontLibrary::layout(const std::string& text, const std::string& fontName, float size, float boxWidth) {
@@ -211,14 +279,14 @@ TextLayout FontLibrary::layout(const std::string& text, const std::string& fontN
         while (true) {
             std::size_t nl = text.find('\n', start);
             std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            layoutParagraph(f, para, boxWidth > 0 ? boxWidth / k : 0, lines);
+            layoutParagraph(*this, f, whole, para, boxWidth > 0 ? boxWidth / k : 0, lines);
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
         result.lineHeight = static_cast<float>(TTF_FontLineSkip(f)) * k;
         float widest = 0;
         for (auto& l : lines) {
-            float w = static_cast<float>(pixelWidth(f, l)) * k;
+            float w = static_cast<float>(lineWidth(f, whole, l)) * k;
             widest = std::max(widest, w);
             result.lines.push_back({std::move(l), w});
         }

@@ -6,6 +6,9 @@
 // CJK-capable system font from fontconfig, so Chinese text always renders.
 // A name that falls back is logged once. Only when no font exists at all does
 // the engine's fallback metric (RenderBackend.h) stand in, with one log line.
+// A character the font has no glyph for is measured and drawn with an
+// installed face that has it (fontconfig), so that a ✗ in a Chinese font is a
+// ✗ and not a box; without such a face it stays the font's missing-glyph box.
 //
 // Layout rules (the same as the fallback metric, with real advances):
 // "\n" starts a new line; with a box width > 0 lines wrap greedily at the last
@@ -31,6 +34,7 @@
 #include <vector>
 
 struct _TTF_Font;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -58,6 +62,19 @@ public:
 
     // The font for `name` at a whole pixel size, or null when no font exists.
     _TTF_Font* font(const std::string& name, int pixelSize);
+    // A line in `font` at `pixelSize`, cut into runs of one font each: the
+    // characters the font lacks go to a face that has them.
+    struct Run {
+        _TTF_Font* font = nullptr;
+        std::string text;
+    };
+    std::vector<Run> runs(_TTF_Font* font, int pixelSize, const std::string& line);
+    // The line's advance in pixels, every run in its own font.
+    int lineWidth(_TTF_Font* font, int pixelSize, const std::string& line);
+    // The line in white on transparent (RGBA), its runs on the font's
+    // baseline; null when there is nothing to draw or SDL_ttf fails.
+    SDL_Surface* renderLine(_TTF_Font* font, int pixelSize, const std::string& line);
+
     // The file `name` resolves to ("" when none).
     std::string resolvedPath(const std::string& name);
     bool hasAnyFont();
@@ -75,10 +92,14 @@ private:
     };
     const Resolved& resolve(const std::string& name);
     const FontFile& standIn();
+    _TTF_Font* open(const Resolved& r, int pixelSize);
+    // A face for a character the label's font lacks, or null.
+    _TTF_Font* fallbackFor(char32_t cp, int pixelSize);
 
     bool ttfReady_ = false;
     std::optional<FontFile> standInOverride_;
     std::unordered_map<std::string, Resolved> resolved_;
+    std::unordered_map<char32_t, Resolved> fallbacks_;        // by character; an empty path: no face has it
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_; // (path#index, size)
     bool loggedNoFont_ = false;
 

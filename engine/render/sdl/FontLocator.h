@@ -8,7 +8,8 @@
 // returns a Latin-only font when nothing better exists).
 //
 // The asset generator also asks for fonts by family name (the pack draws
-// with named fonts, so that it looks the same on every machine).
+// with named fonts, so that it looks the same on every machine), and the
+// renderer for a face that has a character its font lacks.
 //
 // Rules: no logging here (callers say what a missing font means for them);
 // the CJK stand-in is computed once per process and cached.
@@ -26,6 +27,11 @@ struct FontFile {
 
 // A CJK-capable system font, or an empty FontFile.
 const FontFile& systemCjkFont();
+
+// An installed scalable, non-colour face that has the character `cp`, in
+// fontconfig's preference order, for the glyphs a label's own font lacks
+// (a ✗ in a Chinese font); an empty FontFile when no face has it.
+FontFile fontWithChar(char32_t cp);
 
 // The installed face whose family is `family` (e.g. "Noto Color Emoji"), or
 // an empty FontFile; never a look-alike fontconfig would substitute.

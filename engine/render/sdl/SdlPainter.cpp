@@ -331,8 +331,8 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPe
         std::vector<int> widths;
         int blockW = t.box.width > 0 ? static_cast<int>(std::lround(t.box.width * pixels / t.fontSize)) : 0;
         for (const auto& line : layout.lines) {
-            int w = 0, h = 0;
-            if (!line.text.empty()) TTF_SizeUTF8(font, line.text.c_str(), &w, &h);
+            int w = 0;
+            if (!line.text.empty()) w = fonts.lineWidth(font, pixels, line.text);
             widths.push_back(w);
             blockW = std::max(blockW, w);
         }
@@ -343,7 +343,7 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPe
             SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
             for (std::size_t i = 0; i < layout.lines.size(); ++i) {
                 if (layout.lines[i].text.empty()) continue;
-                SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout.lines[i].text.c_str(), SDL_Color{255, 255, 255, 255});
+                SDL_Surface* line = fonts.renderLine(font, pixels, layout.lines[i].text);
                 if (!line) continue;
                 SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
                 int slack = blockW - widths[i];
