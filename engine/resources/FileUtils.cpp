@@ -1,5 +1,6 @@
 #include "engine/resources/FileUtils.h"
 
+#include "engine/base/WorkCounters.h"
 #include "engine/platform/Log.h"
 
 #include <cerrno>
@@ -140,6 +141,7 @@ std::optional<std::string> FileUtils::readFile(const std::string& name) const {
 }
 
 std::optional<std::string> FileUtils::readPath(const std::string& path) {
+    ++workCounts().fileReads;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) log("file read: cannot open %s: %s", path.c_str(), std::strerror(errno));

@@ -1,5 +1,6 @@
 #include "engine/resources/PropertyList.h"
 
+#include "engine/base/WorkCounters.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/FileUtils.h"
 
@@ -262,6 +263,7 @@ private:
 } // namespace
 
 std::optional<PlistValue> parsePlist(const std::string& xml, const std::string& sourceName) {
+    ++workCounts().plistParses;
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_buffer(
         xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);

@@ -1,5 +1,6 @@
 #include "engine/resources/TextureCache.h"
 
+#include "engine/base/WorkCounters.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/PixelBudget.h"
@@ -48,6 +49,7 @@ int TextureCache::load(const std::string& file) {
         return -1;
     }
     std::string header(24, '\0');
+    ++workCounts().fileReads;
     std::ifstream in(path, std::ios::binary);
     in.read(header.data(), static_cast<std::streamsize>(header.size()));
     header.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));

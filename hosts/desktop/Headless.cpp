@@ -142,6 +142,13 @@ private:
 
     // --- commands ----------------------------------------------------------
     void execute(const std::vector<Command>& commands, std::size_t& index);
+    // Runs `game`, a call into the game, between the observer's brackets.
+    template <class Call> void call(GameCall kind, Call&& game) {
+        int line = current_ ? current_->line : 0;
+        if (options_.observer) options_.observer->before(kind, line);
+        game();
+        if (options_.observer) options_.observer->after(kind, line);
+    }
     void ensureLaunched();
     void launch(bool implicit);
     void relaunch();
@@ -252,7 +259,8 @@ void Runner::installProcessBackends() {
 void Runner::uninstall() {
     if (!installed_) return;
     trace_.setMuted(true);
-    if (launched_) shutdown();
+    current_ = nullptr;
+    if (launched_) call(GameCall::Shutdown, [] { shutdown(); });
     launched_ = false;
     saved_.restore();
     clock_ = nullptr;
@@ -410,21 +418,18 @@ void Runner::execute(const std::vector<Command>& commands, std::size_t& index) {
     case Op::Key:
         ensureLaunched();
         trace_.emit("key", trace::Fields().add("key", c.flag ? "back" : "menu"));
-        if (c.flag)
-            backKey();
-        else
-            menuKey();
+        call(GameCall::Input, [&] { c.flag ? backKey() : menuKey(); });
         poll();
         break;
     case Op::Background:
         ensureLaunched();
         trace_.emit("background", trace::Fields().add("seconds", c.seconds));
-        toBackground();
+        call(GameCall::Input, [] { toBackground(); });
         poll();
         clock_->advance(c.seconds);
         moment();
         trace_.emit("foreground");
-        toForeground();
+        call(GameCall::Input, [] { toForeground(); });
         poll();
         break;
     case Op::Host: {
@@ -436,7 +441,9 @@ void Runner::execute(const std::vector<Command>& commands, std::size_t& index) {
             f.add("value", c.number);
         trace_.emit("callback", f);
         std::string why;
-        if (!hostCallback(c.name, c.number, &why)) fail("host " + c.name + ": " + why);
+        bool done = false;
+        call(GameCall::Input, [&] { done = hostCallback(c.name, c.number, &why); });
+        if (!done) fail("host " + c.name + ": " + why);
         poll();
         break;
     }
@@ -451,7 +458,7 @@ void Runner::execute(const std::vector<Command>& commands, std::size_t& index) {
     case Op::Surface:
         ensureLaunched();
         trace_.emit("surface", trace::Fields().add("width", c.width).add("height", c.height));
-        surfaceCreated(c.width, c.height);
+        call(GameCall::Input, [&] { surfaceCreated(c.width, c.height); });
         poll();
         break;
     case Op::Size:
@@ -484,12 +491,12 @@ void Runner::ensureLaunched() {
 void Runner::launch(bool implicit) {
     hostCalls_.clear();
     engine::Director& director = engine::Director::instance();
-    director.setRenderBackend(&backend_);
+    director.setRenderBackend(options_.renderBackend ? options_.renderBackend : &backend_);
     director.setTimeSource([] { return engine::platform::clock().monotonicSeconds(); });
     trace_.emit("launch", trace::Fields().add("implicit", implicit));
     configureSearchPaths(options_.assetsDir);
 
-    surfaceCreated(options_.width, options_.height);
+    call(GameCall::Launch, [this] { surfaceCreated(options_.width, options_.height); });
     launched_ = true;
     watcher_.relaunched();
     poll();
@@ -498,7 +505,7 @@ void Runner::launch(bool implicit) {
 void Runner::relaunch() {
     if (launched_) {
         trace_.emit("relaunch");
-        shutdown();
+        call(GameCall::Shutdown, [] { shutdown(); });
         launched_ = false;
     }
     fingers_.clear();
@@ -514,7 +521,7 @@ void Runner::frame() {
     clock_->advance(kFrame);
     ++frames_;
     moment();
-    drawFrame();
+    call(GameCall::Frame, [] { drawFrame(); });
     poll();
 }
 
@@ -544,7 +551,7 @@ void Runner::deliver(TouchPhase phase, const std::vector<FingerAt>& fingers) {
     }
     list += "]";
     trace_.emit("touch", trace::Fields().add("phase", phaseName(phase)).addRaw("touches", list));
-    touches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+    call(GameCall::Input, [&] { touches(phase, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data()); });
     poll();
 }
 
@@ -582,7 +589,8 @@ void Runner::seed(const Command& c) {
 }
 
 void Runner::sample(double x, double y, double z) {
-    acceleration(x, y, z, clock_->monotonicSeconds());
+    double at = clock_->monotonicSeconds();
+    call(GameCall::Input, [&] { acceleration(x, y, z, at); });
     poll();
 }
 
@@ -591,8 +599,11 @@ void Runner::sample(double x, double y, double z) {
 // built on entering the stage, so it reaches values drawn while building.
 void Runner::start(const Command& c, const std::vector<Command>& commands, std::size_t& index) {
     std::string why;
-    engine::Scene* scene = options_.sceneMaker ? options_.sceneMaker(c.target, static_cast<int>(c.number))
-                                               : makeScene(c.target, static_cast<int>(c.number), &why);
+    engine::Scene* scene = nullptr;
+    call(GameCall::Start, [&] {
+        scene = options_.sceneMaker ? options_.sceneMaker(c.target, static_cast<int>(c.number))
+                                    : makeScene(c.target, static_cast<int>(c.number), &why);
+    });
     if (!scene)
         fail(std::string("start ") + targetName(c.target) + ": " + (why.empty() ? "the scene could not be made" : why));
     trace::Fields f;
@@ -603,7 +614,7 @@ void Runner::start(const Command& c, const std::vector<Command>& commands, std::
         current_ = &commands[index];
         seed(commands[index++]);
     }
-    engine::Director::instance().replaceScene(scene);
+    call(GameCall::Start, [scene] { engine::Director::instance().replaceScene(scene); });
     // The switch happens at the next frame; after it the scene is on stage.
     frame();
 }

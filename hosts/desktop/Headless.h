@@ -21,6 +21,10 @@
 //    is wrong or asks for something this build cannot do; then the run stops
 //    at that line. Every failure is also written to `errors` as
 //    "NAME:LINE: what happened".
+//  - An observer, when one is given, hears of every call the runner makes
+//    into the game, just before and just after it, and nothing else: the
+//    runner's own reading of the state and writing of the trace happen
+//    outside those brackets, so what the observer measures is the game's.
 #pragma once
 
 #include "hosts/desktop/Replay.h"
@@ -31,6 +35,7 @@
 #include <string_view>
 
 namespace engine {
+class RenderBackend;
 class Scene;
 }
 
@@ -39,6 +44,23 @@ namespace trickbox::headless {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitExpectFailed = 1;
 inline constexpr int kExitReplayError = 2;
+
+// The kinds of call the runner makes into the game.
+enum class GameCall {
+    Launch,   // a start-up: the first surface and the application's launch
+    Frame,    // one frame
+    Input,    // a touch event, accelerometer sample, key, host callback, background or foreground, surface restart
+    Start,    // `start`: the scene made and handed to the director (the switch itself is the next frame)
+    Shutdown, // the end of a process: a relaunch, or the end of the run
+};
+
+class GameCallObserver {
+public:
+    virtual ~GameCallObserver() = default;
+    // `line` is the replay line being played (0 for the end of the run).
+    virtual void before(GameCall call, int line) = 0;
+    virtual void after(GameCall call, int line) = 0;
+};
 
 struct RunOptions {
     int width = 1340; // surface pixels
@@ -50,6 +72,12 @@ struct RunOptions {
     // Makes the scene of a `start` command instead of the game's own scenes
     // (tests of the runner use it to start a scene of their own).
     std::function<engine::Scene*(replay::StartTarget, int tag)> sceneMaker;
+    // Draws the frames instead of the runner's null backend (the SDL software
+    // renderer, for benchmarks and tests of drawing); not owned. It must
+    // measure text with the real fonts, as the null backend does, so that
+    // the trace stays the same.
+    engine::RenderBackend* renderBackend = nullptr;
+    GameCallObserver* observer = nullptr; // not owned
 };
 
 // Plays a parsed script.

@@ -9,6 +9,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/LevelControler.h"
 #include "game/framework/GameScene.h"
+#include "game/framework/ModalLayer.h"
 
 #include <utility>
 #include <vector>
@@ -26,6 +27,15 @@ namespace {
 bool unavailable(std::string* why, const char* what) {
     if (why) *why = std::string(what) + " could not be created";
     return false;
+}
+
+// The last visible modal layer under `node`, children after their parent.
+const char* lastDialog(engine::Node* node) {
+    if (!node || !node->isVisible()) return nullptr;
+    const char* found = dynamic_cast<ModalLayer*>(node) ? node->className() : nullptr;
+    for (engine::Node* child : node->children())
+        if (const char* inner = lastDialog(child)) found = inner;
+    return found;
 }
 
 } // namespace
@@ -175,5 +185,7 @@ LevelState levelState(engine::Node* topLayer) {
     }
     return state;
 }
+
+const char* openDialog(engine::Scene* scene) { return lastDialog(scene); }
 
 } // namespace trickbox::headless

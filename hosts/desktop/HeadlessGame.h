@@ -71,4 +71,9 @@ struct LevelState {
 };
 LevelState levelState(engine::Node* topLayer);
 
+// The class of the dialog open over `scene` (won, lost, pause menu, strategy:
+// the game's modal layers), the last one added when several are open (a pause
+// menu over the strategy dialog); null when none is.
+const char* openDialog(engine::Scene* scene);
+
 } // namespace trickbox::headless

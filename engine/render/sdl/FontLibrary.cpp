@@ -1,5 +1,6 @@
 #include "engine/render/sdl/FontLibrary.h"
 
+#include "engine/base/WorkCounters.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Utf8.h"
@@ -142,6 +143,7 @@ const FontLibrary::Resolved& FontLibrary::resolve(const std::string& name) {
             if (!FileUtils::isResourceName(c)) continue;
             std::string path = FileUtils::instance().fullPath(c);
             if (path.empty()) continue;
+            ++workCounts().fileReads;
             if (TTF_Font* probe = TTF_OpenFont(path.c_str(), 16)) {
                 TTF_CloseFont(probe);
                 r.path = path;
@@ -178,6 +180,7 @@ _TTF_Font* FontLibrary::open(const Resolved& r, int pixelSize) {
     auto key = std::make_pair(r.path + "#" + std::to_string(r.index), pixelSize);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
+    ++workCounts().fileReads;
     TTF_Font* f = TTF_OpenFontIndex(r.path.c_str(), pixelSize, r.index);
     if (!f) warn("text: cannot open %s at %d px (%s)", r.path.c_str(), pixelSize, TTF_GetError());
     fonts_[key] = f;
@@ -262,6 +265,7 @@ TextLayout FontLibrary::layout(const std::string& text, const std::string& fontN
         return hit->second->second;
     }
 
+    ++workCounts().textLayouts;
     TextLayout result;
     int whole = std::clamp(static_cast<int>(std::lround(size)), 1, 1024);
     TTF_Font* f = (text.empty() || !(size > 0)) ? nullptr : font(fontName, whole);

@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SdlPainter.h"
 
+#include "engine/base/WorkCounters.h"
 #include "engine/platform/Log.h"
 #include "engine/render/sdl/FontLibrary.h"
 #include "engine/resources/TextureCache.h"
@@ -255,6 +256,7 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     if (path.empty()) return nullptr; // not a texture of the cache, which has said why
     if (index >= atlases_.size()) atlases_.resize(index + 1);
     Atlas& a = atlases_[index];
+    ++workCounts().fileReads;
     SDL_Surface* surface = IMG_Load(picturePath(path, frameNames_).c_str());
     if (!surface) {
         warn("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
@@ -362,6 +364,7 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPe
                 SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
             }
             ++textRenders_;
+            ++workCounts().textRasters;
         }
     }
     auto& stored = textCache_[key] = entry;

@@ -1,0 +1,39 @@
+// Counts of the work a steady frame should never do: opening a file, parsing
+// a property list, laying text out with font metrics, rasterising a label.
+//
+// Every place in the engine that does such work adds one here, whatever asked
+// for it (a level building itself, the text dictionary, a label's texture).
+// The counts only grow; a test reads them before and after a stretch of
+// frames and expects the difference to be zero, so any fix that keeps the
+// work out of the frame satisfies it, however it is done.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+namespace engine {
+
+struct WorkCounts {
+    std::uint64_t fileReads = 0;   // files opened for reading: resources, pictures, fonts, the store
+    std::uint64_t plistParses = 0; // property lists parsed: atlases, the text dictionary
+    std::uint64_t textLayouts = 0; // texts laid out with a font's metrics (not found in the layout cache)
+    std::uint64_t textRasters = 0; // label textures rasterised by a drawing backend
+
+    bool operator==(const WorkCounts&) const = default;
+    // The work done since `earlier` was read.
+    WorkCounts operator-(const WorkCounts& earlier) const {
+        return {fileReads - earlier.fileReads, plistParses - earlier.plistParses, textLayouts - earlier.textLayouts,
+                textRasters - earlier.textRasters};
+    }
+    WorkCounts operator+(const WorkCounts& more) const {
+        return {fileReads + more.fileReads, plistParses + more.plistParses, textLayouts + more.textLayouts,
+                textRasters + more.textRasters};
+    }
+};
+
+// The process-wide counts (the engine runs on one thread).
+WorkCounts& workCounts();
+
+std::ostream& operator<<(std::ostream& out, const WorkCounts& counts);
+
+} // namespace engine
