@@ -66,8 +66,9 @@ std::vector<ReplayFile> winningReplays() {
 
 PlayResult play(const ReplayFile& file, trickbox::headless::RunOptions options) {
     PlayResult result;
-    char dir[] = "/tmp/trickbox-bench-XXXXXX";
-    if (!mkdtemp(dir)) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/trickbox-bench-XXXXXX";
+    if (!mkdtemp(dir.data())) {
         result.status = trickbox::headless::kExitReplayError;
         result.errors = "no temporary data folder";
         return result;

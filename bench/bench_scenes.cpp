@@ -68,6 +68,7 @@ bool playSuite(const std::vector<bench::ReplayFile>& suite, engine::RenderBacken
         options.height = kHeight;
         options.observer = &meter;
         options.renderBackend = backend;
+        options.durableStore = true;
         bench::PlayResult result = bench::play(file, options);
         if (result.status != trickbox::headless::kExitOk) {
             std::printf("replay %s failed (status %d):\n%s", file.name.c_str(), result.status, result.errors.c_str());
@@ -178,9 +179,11 @@ int main(int argc, char** argv) {
     if (!costlyFrames.empty()) {
         std::printf("\nThe costliest frames and entries of the last run (CPU us, replay:line):\n");
         for (const bench::CostlyFrame& c : costlyFrames)
-            std::printf("  %9.1f  %-5s %-46s %s:%d  (reads %llu, parses %llu, layouts %llu, rasters %llu)\n",
+            std::printf("  %9.1f  %-5s %-46s %s:%d  (reads %llu, writes %llu, parses %llu, layouts %llu, rasters "
+                        "%llu)\n",
                         us(static_cast<double>(c.ns)), c.entry ? "entry" : "frame", c.row.c_str(), c.replay.c_str(),
                         c.line, static_cast<unsigned long long>(c.work.fileReads),
+                        static_cast<unsigned long long>(c.work.fileWrites),
                         static_cast<unsigned long long>(c.work.plistParses),
                         static_cast<unsigned long long>(c.work.textLayouts),
                         static_cast<unsigned long long>(c.work.textRasters));

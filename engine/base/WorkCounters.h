@@ -1,5 +1,6 @@
-// Counts of the work a steady frame should never do: opening a file, parsing
-// a property list, laying text out with font metrics, rasterising a label.
+// Counts of the work a steady frame should never do: reading or writing a
+// file, parsing a property list, laying text out with font metrics,
+// rasterising a label.
 //
 // Every place in the engine that does such work adds one here, whatever asked
 // for it (a level building itself, the text dictionary, a label's texture).
@@ -15,6 +16,7 @@ namespace engine {
 
 struct WorkCounts {
     std::uint64_t fileReads = 0;   // files opened for reading: resources, pictures, fonts, the store
+    std::uint64_t fileWrites = 0;  // files written: the store, screenshots
     std::uint64_t plistParses = 0; // property lists parsed: atlases, the text dictionary
     std::uint64_t textLayouts = 0; // texts laid out with a font's metrics (not found in the layout cache)
     std::uint64_t textRasters = 0; // label textures rasterised by a drawing backend
@@ -22,12 +24,12 @@ struct WorkCounts {
     bool operator==(const WorkCounts&) const = default;
     // The work done since `earlier` was read.
     WorkCounts operator-(const WorkCounts& earlier) const {
-        return {fileReads - earlier.fileReads, plistParses - earlier.plistParses, textLayouts - earlier.textLayouts,
-                textRasters - earlier.textRasters};
+        return {fileReads - earlier.fileReads, fileWrites - earlier.fileWrites, plistParses - earlier.plistParses,
+                textLayouts - earlier.textLayouts, textRasters - earlier.textRasters};
     }
     WorkCounts operator+(const WorkCounts& more) const {
-        return {fileReads + more.fileReads, plistParses + more.plistParses, textLayouts + more.textLayouts,
-                textRasters + more.textRasters};
+        return {fileReads + more.fileReads, fileWrites + more.fileWrites, plistParses + more.plistParses,
+                textLayouts + more.textLayouts, textRasters + more.textRasters};
     }
 };
 

@@ -47,8 +47,13 @@ bool KeyValueStore::set(const std::string& key, Entry entry) {
         log("key-value store: refused a key of %zu bytes (allowed: 1 to %zu)", key.size(), kMaxKeyBytes);
         return false;
     }
-    entries_[key] = entry;
-    pending_ = true;
+    // Setting the value a key already has is no change: a flush after it
+    // writes nothing (a level entered again stores the same current level).
+    auto [it, added] = entries_.try_emplace(key, entry);
+    if (added || it->second != entry) {
+        it->second = entry;
+        pending_ = true;
+    }
     if (observer_) observer_(key, entry);
     return true;
 }
@@ -301,7 +306,7 @@ KeyValueStore::Entries FileKeyValueStore::recover(const std::string& text) {
     return entries;
 }
 
-FileKeyValueStore::FileKeyValueStore(std::string path) : path_(std::move(path)) {
+FileKeyValueStore::FileKeyValueStore(std::string path, FileUtils::Sync sync) : path_(std::move(path)), sync_(sync) {
     removeStaleTemporaries();
     load();
 }
@@ -375,7 +380,7 @@ bool FileKeyValueStore::write(const Entries& entries) {
         refusalLogged_ = true;
         return false;
     }
-    if (FileUtils::writeFileAtomically(path_, encode(entries))) return true;
+    if (FileUtils::writeFileAtomically(path_, encode(entries), sync_)) return true;
     log("key-value store: flush to %s failed; the changes stay pending", path_.c_str());
     return false;
 }

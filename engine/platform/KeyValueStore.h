@@ -6,8 +6,10 @@
 //    other type converts (a bool reads as 1/0, an int as "not zero").
 //  - set* change the store in memory only; flush() makes the changes durable
 //    and returns false when they could not be written (they stay pending and
-//    the next flush tries again). Nothing is written on destruction: what was
-//    not flushed is lost, exactly as when the process dies.
+//    the next flush tries again). Setting a key to the value and type it has
+//    already is no change, so a flush with nothing else pending writes
+//    nothing. Nothing is written on destruction: what was not flushed is
+//    lost, exactly as when the process dies.
 //  - Keys are non-empty and at most kMaxKeyBytes bytes; any other key is
 //    logged and the store does not change.
 //  - One store serves the process: platform::keyValueStore(). Until another is
@@ -51,6 +53,8 @@
 //    in memory and never writes the file either.
 // Nothing about a file can crash the store.
 #pragma once
+
+#include "engine/resources/FileUtils.h"
 
 #include <cstddef>
 #include <functional>
@@ -136,7 +140,9 @@ public:
     static constexpr int kMaxDamagedCopies = 100;
 
     // Loads `path` if it exists (a damaged file is set aside, see above).
-    explicit FileKeyValueStore(std::string path);
+    // Unsynced, a flush skips the disk syncs (FileUtils::writeFileAtomically):
+    // for a store in a throwaway folder, as the headless runner's.
+    explicit FileKeyValueStore(std::string path, FileUtils::Sync sync = FileUtils::Sync::Durable);
     const std::string& path() const { return path_; }
 
     // False when the file is not written to (it could not be read, or a
@@ -162,6 +168,7 @@ private:
     std::string path_;
     bool savesToFile_ = true;
     bool refusalLogged_ = false;
+    FileUtils::Sync sync_;
 };
 
 namespace platform {

@@ -1,6 +1,7 @@
 #include "engine/render/RenderBackend.h"
 
 #include "engine/base/Checksum.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Utf8.h"
@@ -200,6 +201,7 @@ bool writePngFile(const std::string& path, int width, int height, const std::vec
         log("PNG %s: invalid picture (%d x %d, %zu bytes)", path.c_str(), width, height, rgba.size());
         return false;
     }
+    ++workCounts().fileWrites;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         log("PNG %s: cannot open for writing: %s", path.c_str(), std::strerror(errno));

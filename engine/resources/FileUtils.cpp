@@ -171,7 +171,8 @@ std::optional<std::string> FileUtils::readPath(const std::string& path) {
     return data;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data) {
+bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data, Sync sync) {
+    ++workCounts().fileWrites;
     if (path.empty() || path.back() == '/') {
         log("file write: \"%s\" is not a file path", path.c_str());
         return false;
@@ -187,7 +188,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
     // replaced, or the usual 0644 for a new one.
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    const bool durable = sync == Sync::Durable;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && (!durable || ::fsync(fd) == 0);
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -202,6 +204,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::string_view da
         log("file write: writing %s failed: %s", path.c_str(), std::strerror(savedErrno));
         return false;
     }
+    if (!durable) return true;
     // The rename is durable only once the folder's entry is on disk.
     int dirFd = ::open(parentDir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

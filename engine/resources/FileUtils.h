@@ -15,8 +15,12 @@
 //    returned: by default $XDG_DATA_HOME/trickbox/ (or ~/.local/share/trickbox/).
 //  - writeFileAtomically() replaces a file so that readers and crashes see the
 //    old content or the new, never a mix: temporary file in the same folder,
-//    synced, renamed over the target, folder synced. A write past a file-size
-//    limit fails like any other (SIGXFSZ is ignored unless the host handles it).
+//    synced, renamed over the target, folder synced. Unsynced, it is still
+//    atomic for readers and for the process dying; only a machine that loses
+//    power may come back with the old content (a throwaway folder needs no
+//    more, and skipping the two disk syncs saves milliseconds a write). A
+//    write past a file-size limit fails like any other (SIGXFSZ is ignored
+//    unless the host handles it).
 #pragma once
 
 #include <optional>
@@ -52,7 +56,8 @@ public:
     static bool isResourceName(const std::string& name, std::string* why = nullptr);
     // Reads a regular file by its path.
     static std::optional<std::string> readPath(const std::string& path);
-    static bool writeFileAtomically(const std::string& path, std::string_view data);
+    enum class Sync { Durable, Unsynced };
+    static bool writeFileAtomically(const std::string& path, std::string_view data, Sync sync = Sync::Durable);
     static bool createDirectories(const std::string& dir);
     static std::string defaultWritablePath();
     static std::vector<std::string> defaultSearchPaths();

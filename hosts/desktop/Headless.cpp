@@ -232,7 +232,8 @@ void Runner::install() {
 // What a process starts with: the store read from its file, no sound state,
 // no host history. Installed again at every relaunch.
 void Runner::installProcessBackends() {
-    auto store = std::make_unique<engine::FileKeyValueStore>(storePath());
+    auto store = std::make_unique<engine::FileKeyValueStore>(
+        storePath(), options_.durableStore ? engine::FileUtils::Sync::Durable : engine::FileUtils::Sync::Unsynced);
     store->setChangeObserver([this](const std::string& key, const engine::KeyValueStore::Entry& entry) {
         bool isBool = entry.type == engine::KeyValueStore::Entry::Type::Bool;
         trace::Fields f;

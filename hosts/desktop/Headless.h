@@ -11,7 +11,9 @@
 //  - The platform backends are installed before the game starts and put back
 //    when the run ends: a recording audio engine, recording native calls (or,
 //    with noHost, ones whose every lookup fails), a file store in the data
-//    folder, and sinks for log lines and message boxes. All of them feed the
+//    folder (its writes skip the disk syncs unless durableStore is set: a
+//    replay's folder needs no protection from a power cut, and the syncs
+//    cost milliseconds a write), and sinks for log lines and message boxes. All of them feed the
 //    trace. The resource search paths are put back too; the writable folder
 //    stays the data folder of the run.
 //  - The game state (scene, coins, points, deaths, current, frontier, pause)
@@ -78,6 +80,9 @@ struct RunOptions {
     // the trace stays the same.
     engine::RenderBackend* renderBackend = nullptr;
     GameCallObserver* observer = nullptr; // not owned
+    // Store writes synced to disk as in the game on a phone (the frame
+    // benchmark, whose frames that save should cost what saving costs).
+    bool durableStore = false;
 };
 
 // Plays a parsed script.

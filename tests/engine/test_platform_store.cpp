@@ -110,6 +110,31 @@ TEST(MemoryKeyValueStore, FlushMakesChangesDurableAndRefusedKeysChangeNothing) {
     EXPECT_EQ(written, (std::vector<std::string>{"key_score", "key_score", "key_score"}));
 }
 
+TEST(MemoryKeyValueStore, SettingTheSameValueAgainLeavesNothingToWrite) {
+    MemoryKeyValueStore store;
+    int seen = 0;
+    store.setChangeObserver([&](const std::string&, const KeyValueStore::Entry&) { ++seen; });
+    store.setInt("key_current_level", 3);
+    ASSERT_TRUE(store.flush());
+    store.setInt("key_current_level", 3);
+    EXPECT_FALSE(store.hasPendingChanges());
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.flushCount(), 1) << "an unchanged value is not written again";
+    EXPECT_EQ(seen, 2) << "every set is still observed";
+
+    // Same number, other type: a change. Away and back before a flush: still pending.
+    store.setBool("key_current_level", true);
+    EXPECT_TRUE(store.hasPendingChanges());
+    ASSERT_TRUE(store.flush());
+    store.setInt("key_score", 5);
+    store.setInt("key_score", 6);
+    store.setInt("key_score", 6);
+    EXPECT_TRUE(store.hasPendingChanges());
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.flushCount(), 3);
+    EXPECT_EQ(store.flushedEntries().at("key_score").value, 6);
+}
+
 TEST_F(TempDir, FileStoreRoundTripsAcrossInstances) {
     const std::vector<std::string> keys = {"key_score",
                                            "has space",
@@ -145,15 +170,21 @@ TEST_F(TempDir, FileStoreRoundTripsAcrossInstances) {
 }
 
 TEST_F(TempDir, FlushReplacesAtomicallyAndLeavesNoTemporaryFile) {
-    FileKeyValueStore store(path_);
-    EXPECT_TRUE(store.flush()); // nothing to write: no file yet
-    EXPECT_TRUE(filesInDir().empty());
-    for (int round = 0; round < 3; ++round) {
-        store.setInt("key_score", round);
-        ASSERT_TRUE(store.flush());
-        EXPECT_EQ(filesInDir(), std::vector<std::string>{"trickbox.store"});
+    // Unsynced (a throwaway folder) only skips the disk syncs: the file is the same.
+    for (FileUtils::Sync sync : {FileUtils::Sync::Durable, FileUtils::Sync::Unsynced}) {
+        SCOPED_TRACE(sync == FileUtils::Sync::Durable ? "durable" : "unsynced");
+        fs::remove(path_);
+        FileKeyValueStore store(path_, sync);
+        EXPECT_TRUE(store.flush()); // nothing to write: no file yet
+        EXPECT_TRUE(filesInDir().empty());
+        for (int round = 0; round < 3; ++round) {
+            store.setInt("key_score", round);
+            ASSERT_TRUE(store.flush());
+            EXPECT_EQ(filesInDir(), std::vector<std::string>{"trickbox.store"});
+        }
+        EXPECT_EQ(readRaw(path_), "trickbox-store 2\nint key_score 2 " + crcOf("int key_score 2") + "\nend 1\n");
+        EXPECT_EQ(FileKeyValueStore(path_).getInt("key_score"), 2);
     }
-    EXPECT_EQ(readRaw(path_), "trickbox-store 2\nint key_score 2 " + crcOf("int key_score 2") + "\nend 1\n");
 }
 
 TEST_F(TempDir, FailedFlushKeepsChangesPending) {

@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SdlRenderBackend.h"
 
+#include "engine/base/WorkCounters.h"
 #include "engine/platform/Log.h"
 #include "engine/render/sdl/FontLibrary.h"
 
@@ -29,6 +30,7 @@ bool writeRgbaPng(const std::string& path, int width, int height, const std::uin
         warn("png: cannot wrap %d x %d pixels (%s)", width, height, SDL_GetError());
         return false;
     }
+    ++workCounts().fileWrites;
     std::string tmp = path + ".part";
     bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
     SDL_FreeSurface(s);
