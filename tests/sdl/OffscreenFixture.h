@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,9 +115,12 @@ protected:
         px = std::clamp(px, 0, s->w - 1);
         py = std::clamp(py, 0, s->h - 1);
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + py * s->pitch;
-        const std::uint8_t* p = row + px * 4;
-        if (frame) return {p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255, 255};
-        return {p[0], p[1], p[2], p[3]};
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, row + px * 4, 4);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+        if (frame) return {r * a / 255, g * a / 255, b * a / 255, 255};
+        return {r, g, b, a};
     }
     // A picture name never used before in this process: the texture cache
     // remembers the path a name had, and each test has its own folder.

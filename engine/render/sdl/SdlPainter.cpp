@@ -258,6 +258,11 @@ SDL_Texture* SdlPainter::atlasTexture(int id) {
     Atlas& a = atlases_[index];
     ++workCounts().fileReads;
     SDL_Surface* surface = IMG_Load(picturePath(path, frameNames_).c_str());
+    if (surface && surface->format->format != kPixelFormat) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kPixelFormat, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
     if (!surface) {
         warn("render: cannot load picture %s (%s); its sprites are not drawn", path.c_str(), IMG_GetError());
         a.failed = true;
@@ -340,7 +345,7 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPe
         }
         blockW = std::max(blockW, 1);
         int blockH = skip * static_cast<int>(layout.lines.size());
-        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, blockH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockW, blockH, 32, kPixelFormat);
         if (block) {
             SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
             for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -622,7 +627,7 @@ SDL_Texture* SdlPainter::pushLayer() {
         }
     }
     if (layersInUse_ == layers_.size()) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
         if (!t) {
             static bool logged = false;
             if (!logged)

@@ -64,6 +64,12 @@ public:
 
     SDL_Renderer* renderer() const { return renderer_; }
 
+    // The pixel format of every picture the painter makes (atlas and label
+    // textures, layers) and of the offscreen surface: SDL's software renderer
+    // has its fast blending, tinting, mirroring and filling loops for it, two
+    // to three times faster than for byte-ordered RGBA (bench/README.md).
+    static constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
     // Draws `list` into the current target (outW × outH pixels showing the
     // design rectangle `design`, fitted). Does not clear and does not present.
     void draw(const DrawList& list, Size design, int outW, int outH);

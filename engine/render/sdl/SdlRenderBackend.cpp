@@ -85,7 +85,7 @@ bool SdlRenderBackend::resizeOffscreen(int width, int height) {
         log("render: cannot resize %s to %d x %d", window_ ? "a window renderer" : "the offscreen surface", width, height);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SdlPainter::kPixelFormat);
     SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
     if (!r) {
         warn("render: no offscreen surface of %d x %d (%s)", width, height, SDL_GetError());
