@@ -3,10 +3,13 @@
 #include "hosts/desktop/Headless.h"
 #include "hosts/desktop/Replay.h"
 #include "hosts/desktop/Trace.h"
+#include "test_replay_fixture.h"
 
 #include "engine/base/Random.h"
-#include "engine/scene/Layer.h"
+#include "engine/core/Director.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/scene/Layer.h"
 
 #include <gtest/gtest.h>
 
@@ -194,53 +197,6 @@ TEST(ReplayTrace, WritesValidJsonForAnyBytes) {
 
 // --- whole runs ------------------------------------------------------------------
 
-class ReplayRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dataDir_ =
-            std::filesystem::temp_directory_path() / ("replaytest-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        previousWritable_ = engine::FileUtils::instance().writablePath();
-    }
-    // A run leaves the writable folder on its data folder; the other tests
-    // of this executable expect theirs back.
-    void TearDown() override {
-        engine::FileUtils::instance().setWritablePath(previousWritable_);
-        std::filesystem::remove_all(dataDir_);
-    }
-
-    // Runs `text` in a fresh data folder; the trace and errors are kept.
-    int run(const std::string& text, headless::RunOptions options = {}) {
-        std::filesystem::remove_all(dataDir_);
-        options.dataDir = dataDir_.string();
-        options.replayName = "inline.replay";
-        std::ostringstream traceOut, errorsOut;
-        int status = headless::runText(text, options, traceOut, errorsOut);
-        trace = traceOut.str();
-        errors = errorsOut.str();
-        return status;
-    }
-
-    // The trace lines of one event kind, without the frame/time prefix.
-    std::vector<std::string> events(const std::string& kind) const {
-        std::vector<std::string> out;
-        std::istringstream in(trace);
-        std::string needle = "\"event\":\"" + kind + "\"";
-        for (std::string line; std::getline(in, line);) {
-            auto at = line.find(needle);
-            if (at != std::string::npos) out.push_back(line.substr(at));
-        }
-        return out;
-    }
-
-    std::string trace, errors;
-
-private:
-    std::filesystem::path dataDir_;
-    std::string previousWritable_;
-};
-
 TEST_F(ReplayRun, FreshInstallHoldsItsStartingState) {
     int status = run("expect coins 300\nexpect points 2\nexpect current 25\nexpect frontier 25\n"
                      "expect store key_score 300\nexpect flag IsHidden true\nwait 0.5\nexpect deaths 0\n");
@@ -421,6 +377,51 @@ TEST_F(ReplayRun, OneReplayGivesTheSameTraceEveryTime) {
     EXPECT_EQ(trace, first);
     EXPECT_NE(first.find(R"("event":"clock","time":"23:59:50")"), std::string::npos);
     EXPECT_NE(first.find(R"("event":"background","seconds":21)"), std::string::npos);
+}
+
+// An observer hears every call into the game, bracketed, with its kind and
+// replay line, and nothing of the runner's own work; a backend given to the
+// run draws every frame and the director gets its own back afterwards.
+TEST_F(ReplayRun, AnObserverHearsEveryCallIntoTheGameAndAGivenBackendDrawsTheFrames) {
+    using headless::GameCall;
+    struct Recorder : headless::GameCallObserver {
+        void before(GameCall call, int line) override {
+            EXPECT_FALSE(open) << "calls do not nest";
+            open = true;
+            calls.emplace_back(call, line);
+        }
+        void after(GameCall call, int line) override {
+            EXPECT_TRUE(open);
+            EXPECT_EQ(std::make_pair(call, line), calls.back()) << "after closes the call before opened";
+            open = false;
+        }
+        bool open = false;
+        std::vector<std::pair<GameCall, int>> calls;
+    } recorder;
+    engine::NullRenderBackend backend;
+    engine::RenderBackend* before = engine::Director::instance().renderBackend();
+    headless::RunOptions options;
+    options.observer = &recorder;
+    options.renderBackend = &backend;
+    int status = run("store key_score int 5\n" // 1: no call
+                     "launch\n"                // 2
+                     "frames 2\n"              // 3
+                     "tap 10 10\n"             // 4: down, the frame, up
+                     "accel 0 0 -1\n"          // 5
+                     "expect coins 5\n"        // 6: no call
+                     "start about\n"           // 7: made, handed over, the switch frame
+                     "relaunch\n",             // 8
+                     options);
+    EXPECT_EQ(status, headless::kExitOk) << errors;
+    const std::vector<std::pair<GameCall, int>> expected = {
+        {GameCall::Launch, 2}, {GameCall::Frame, 3},    {GameCall::Frame, 3},  {GameCall::Input, 4},
+        {GameCall::Frame, 4},  {GameCall::Input, 4},    {GameCall::Input, 5},  {GameCall::Start, 7},
+        {GameCall::Start, 7},  {GameCall::Frame, 7},    {GameCall::Shutdown, 8}, {GameCall::Launch, 8},
+        {GameCall::Shutdown, 0}};
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_FALSE(recorder.open);
+    EXPECT_EQ(backend.frameCount(), 4u);
+    EXPECT_EQ(engine::Director::instance().renderBackend(), before);
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+// A steady frame does no avoidable work: over 60 frames of a scene at rest,
+// drawn by the SDL software renderer, nothing reads or writes a file, parses
+// a property list, lays text out or rasterises a label.
+//
+// Each case brings one scene or dialog to rest the way a player would (every
+// level that has a winning replay, every menu scene, every dialog), on a
+// renderer of its own, draws one frame of it (the drawing of the frames
+// before is skipped: only time passes), and then counts the engine's work
+// (engine/base/WorkCounters.h) over the 60 frames after that one. The counts
+// are the engine's, whoever asks for the work, so any cache that keeps the
+// work out of the frame satisfies them.
+#include "test_replay_fixture.h"
+
+#include "engine/base/WorkCounters.h"
+#include "engine/render/sdl/SdlRenderBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#ifndef TRICKBOX_REPLAY_DIR
+#error "TRICKBOX_REPLAY_DIR names tests/replays/"
+#endif
+
+namespace {
+
+using namespace trickbox;
+
+// The first frame on screen, then the steady ones.
+constexpr const char* kSteadyFrames = "frames 1\nframes 60\n";
+
+struct Scene {
+    std::string name;
+    std::string reach; // a replay that leaves the scene at rest
+};
+
+// Draws from replay line `line - 1` on; the work done over the calls of
+// `line`, and before it.
+struct WorkDuring : headless::GameCallObserver {
+    WorkDuring(int line, engine::SdlRenderBackend& backend) : line(line), backend(backend) {}
+    void before(headless::GameCall, int at) override {
+        backend.setDrawing(at >= line - 1);
+        if (at == line && !started) {
+            started = true;
+            atStart = engine::workCounts();
+            settling = atStart - atRunStart;
+        }
+    }
+    void after(headless::GameCall, int at) override {
+        if (at == line) during = engine::workCounts() - atStart;
+    }
+    int line;
+    engine::SdlRenderBackend& backend;
+    bool started = false;
+    engine::WorkCounts atRunStart = engine::workCounts(), atStart, settling, during;
+};
+
+std::vector<Scene> scenes() {
+    std::vector<Scene> out = {
+        {"main menu", "launch\nwait 1\nexpect scene MainScene\n"},
+        {"main menu, share targets out", "start menu\nframes 2\ntap 70 62\nwait 2\nexpect scene MainScene\n"},
+        {"level selector", "start selector\nwait 2\nexpect scene LevelSelectorScene\n"},
+        {"about", "start about\nwait 1\nexpect scene AboutScene\n"},
+        {"final scene", "start final\nwait 2\nexpect scene GameSceneFinal\n"},
+        {"promotion", "start promotion\nwait 2\nexpect scene StartShowScene\n"},
+        {"level 1 won", "start level 1\nframes 2\naccel 0 0.8 0\nwait 6\nexpect won\n"},
+        {"level 1 lost", "start level 1\nframes 2\ntap c-321 c+0\nwait 6\nexpect lost\n"},
+        {"level 1 paused", "start level 1\nwait 1\nkey back\nwait 1\nexpect paused true\n"},
+        {"level 1 strategy", "store key_current_level int 1\nstart level 1\nwait 2\ntap 25 400\nwait 1\n"
+                             "expect paused true\n"},
+    };
+    // Every level with a winning replay, found by name as the suite grows.
+    static const std::regex won(R"(level(\d+)_win_.*\.replay)");
+    for (const auto& entry : std::filesystem::directory_iterator(TRICKBOX_REPLAY_DIR)) {
+        std::smatch m;
+        std::string file = entry.path().filename().string();
+        if (!std::regex_match(file, m, won)) continue;
+        int tag = std::stoi(m[1].str());
+        out.push_back({"level " + std::to_string(tag),
+                       "start level " + std::to_string(tag) + "\nwait 2\nexpect current " + std::to_string(tag) +
+                           "\n"});
+    }
+    return out;
+}
+
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class SteadyFrames : public ReplayRun {};
+
+TEST_F(SteadyFrames, DoNoFileOrParseOrTextWork) {
+    std::uint64_t rasters = 0;
+    for (const Scene& scene : scenes()) {
+        SCOPED_TRACE(scene.name);
+        std::unique_ptr<engine::SdlRenderBackend> backend = engine::SdlRenderBackend::offscreen(1340, 640);
+        ASSERT_TRUE(backend);
+        const std::string text = scene.reach + kSteadyFrames;
+        WorkDuring work(lineCount(text), *backend);
+        headless::RunOptions options;
+        options.renderBackend = backend.get();
+        options.observer = &work;
+        ASSERT_EQ(run(text, options), headless::kExitOk) << errors;
+        ASSERT_TRUE(work.started);
+        EXPECT_EQ(work.during, engine::WorkCounts{}) << "over the steady frames: " << work.during;
+        // The counters see the work where there is some: reaching the scene loaded its pictures.
+        EXPECT_GT(work.settling.fileReads, 0u);
+        EXPECT_GT(work.settling.plistParses, 0u);
+        rasters += work.settling.textRasters;
+    }
+    EXPECT_GT(rasters, 0u) << "the labels of the scenes were rasterised";
+}
+
+} // namespace
