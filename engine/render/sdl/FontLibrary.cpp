@@ -183,6 +183,10 @@ _TTF_Font* FontLibrary::open(const Resolved& r, int pixelSize) {
     ++workCounts().fileReads;
     TTF_Font* f = TTF_OpenFontIndex(r.path.c_str(), pixelSize, r.index);
     if (!f) warn("text: cannot open %s at %d px (%s)", r.path.c_str(), pixelSize, TTF_GetError());
+    // Unhinted: the TrueType hinting interpreter was most of the cost of a
+    // glyph the first time a text is measured or drawn (a dialog's first
+    // frame); without it a new glyph loads in about 15 us instead of 35-40.
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_NONE);
     fonts_[key] = f;
     return f;
 }

@@ -15,8 +15,9 @@
 // space that fits, or between two wide glyphs, or inside a word longer than the
 // box (at least one character per line); trailing spaces of a wrapped line do
 // not count. The size is (widest line, lines × line skip). Fonts open at whole
-// pixel sizes; a fractional size is measured at the nearest whole size and
-// scaled, so a 20.5 pt label measures 20.5/21 of a 21 pt one.
+// pixel sizes, unhinted (measuring and drawing alike); a fractional size is
+// measured at the nearest whole size and scaled, so a 20.5 pt label measures
+// 20.5/21 of a 21 pt one.
 //
 // Layouts are cached by (text, font, size, box width): a label that is set to
 // the same text again is not measured again.
