@@ -21,4 +21,6 @@ inline constexpr double kReplaySpeed = 500;
 // Peak resident size of one process playing every winning replay in turn.
 inline constexpr double kPeakMemoryMB = 40;
 
+inline const char* verdict(bool within) { return within ? "within budget" : "OVER BUDGET"; }
+
 } // namespace bench

@@ -14,16 +14,18 @@ namespace bench {
 
 using trickbox::headless::GameCall;
 
+std::string SceneMeter::levelPrefix(int tag) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "level %02d ", tag);
+    return prefix;
+}
+
 std::string SceneMeter::rowName(engine::Scene* scene, bool withDialog) {
     if (!scene) return "(no scene)";
     engine::Node* top = scene->children().empty() ? nullptr : scene->children().front();
     std::string name = top ? top->className() : scene->className();
     trickbox::headless::LevelState level = trickbox::headless::levelState(top);
-    if (level.isLevel && level.tag >= 0 && level.tag <= LevelControler::kLevelCount) {
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "level %02d ", level.tag);
-        name = prefix + name;
-    }
+    if (level.isLevel && level.tag >= 0 && level.tag <= LevelControler::kLevelCount) name = levelPrefix(level.tag) + name;
     if (withDialog)
         if (const char* dialog = trickbox::headless::openDialog(scene)) name += std::string(" + ") + dialog;
     return name;
@@ -82,6 +84,7 @@ void SceneMeter::after(GameCall call, int line) {
         row.entries.push_back(cost);
     } else {
         row.frames.push_back(cost);
+        if (carriedWork_ == engine::WorkCounts{}) row.quiet.push_back(cost);
         row.drawCommands.push_back(director.lastDrawList().size());
     }
     file(cost, name, line, entry, carriedWork_);

@@ -35,6 +35,7 @@ namespace bench {
 
 struct SceneSamples {
     std::vector<std::int64_t> frames;  // CPU ns of each steady frame
+    std::vector<std::int64_t> quiet;   // those of them that did none of the counted work (WorkCounters.h)
     std::vector<std::int64_t> entries; // CPU ns of each entry
     std::vector<std::size_t> drawCommands;
 };
@@ -63,6 +64,8 @@ public:
 
     // The row name of what `scene` shows now (with its open dialog or not).
     static std::string rowName(engine::Scene* scene, bool withDialog);
+    // How the rows of level `tag` begin: "level 01 ".
+    static std::string levelPrefix(int tag);
 
 private:
     void file(std::int64_t ns, const std::string& row, int line, bool entry, const engine::WorkCounts& work);

@@ -52,8 +52,6 @@ Pass playAll(const std::vector<bench::ReplayFile>& replays) {
     return pass;
 }
 
-const char* verdict(bool within) { return within ? "within budget" : "OVER BUDGET"; }
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +74,7 @@ int main(int argc, char** argv) {
         ok = pass.ok && ok;
         double mb = static_cast<double>(peakResidentKb()) / 1024;
         std::printf("peak resident size after playing each once: %.1f MB  budget %.0f MB: %s\n", mb,
-                    bench::kPeakMemoryMB, verdict(mb <= bench::kPeakMemoryMB));
+                    bench::kPeakMemoryMB, bench::verdict(mb <= bench::kPeakMemoryMB));
     }
     if (throughput) {
         std::vector<double> speeds;
@@ -91,7 +89,7 @@ int main(int argc, char** argv) {
         std::printf("throughput: %.1f game seconds per pass, %.0f x real time (median of %d passes; slowest %.0f x)"
                     "  budget %.0f x: %s\n",
                     static_cast<double>(frames) / 60, speed, args.runs, *std::min_element(speeds.begin(), speeds.end()),
-                    bench::kReplaySpeed, verdict(speed >= bench::kReplaySpeed));
+                    bench::kReplaySpeed, bench::verdict(speed >= bench::kReplaySpeed));
     }
     return ok ? 0 : 1;
 }

@@ -50,6 +50,7 @@ double us(double ns) { return ns / 1e3; }
 struct Figures {
     double frames = 0; // steady frames per run
     double medianUs = 0, worstUs = 0, worstAllUs = 0;
+    double quietWorstUs = 0; // the worst steady frame that read, wrote, parsed, laid out and rasterised nothing
     std::size_t commands = 0;
     double entries = 0; // per run
     double entryMedianUs = 0, entryWorstUs = 0, entryWorstAllUs = 0;
@@ -100,8 +101,6 @@ template <class Pick> void summarise(const std::vector<Rows>& runs, const std::s
     worstAllUs = us(bench::maximum(worsts));
 }
 
-const char* verdict(bool within) { return within ? "within budget" : "OVER BUDGET"; }
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +149,10 @@ int main(int argc, char** argv) {
             summarise(
                 cpuRuns, name, [](const SceneSamples& s) -> const auto& { return s.entries; }, f.entries,
                 f.entryMedianUs, f.entryWorstUs, f.entryWorstAllUs);
+            double unused = 0;
+            summarise(
+                cpuRuns, name, [](const SceneSamples& s) -> const auto& { return s.quiet; }, unused, unused,
+                f.quietWorstUs, unused);
             for (const Rows& run : cpuRuns)
                 if (auto it = run.find(name); it != run.end())
                     f.commands = std::max(f.commands, bench::maximum(it->second.drawCommands));
@@ -160,12 +163,18 @@ int main(int argc, char** argv) {
 
     std::printf("Scenes: %zu replays of tests/replays/, %d run(s) with the null renderer, %s\n", suite.size(),
                 frames ? args.runs : 0, drawing ? "one drawn by the SDL software renderer at 1340 x 640" : "none drawn");
-    std::printf("CPU microseconds per frame; worst = median over the runs of each run's worst (worst of all runs)\n\n");
-    std::printf("%-46s %7s %8s %17s %5s | %7s %8s %17s | %8s\n", "scene", "frames", "median", "worst (all runs)",
-                "cmds", "entries", "median", "worst (all runs)", "drawn ms");
+    std::printf("CPU microseconds per frame; worst = median over the runs of each run's worst (worst of all runs);\n"
+                "quiet = the worst of the frames that read, wrote, parsed, laid out and rasterised nothing\n\n");
+    std::printf("%-46s %7s %8s %17s %7s %5s | %7s %8s %17s | %8s\n", "scene", "frames", "median", "worst (all runs)",
+                "quiet", "cmds", "entries", "median", "worst (all runs)", "drawn ms");
     for (const auto& [name, f] : table) {
-        std::printf("%-46s %7.0f %8.1f %8.1f (%6.1f) %5zu | %7.0f ", name.c_str(), f.frames, f.medianUs, f.worstUs,
-                    f.worstAllUs, f.commands, f.entries);
+        std::printf("%-46s %7.0f ", name.c_str(), f.frames);
+        if (f.frames > 0)
+            std::printf("%8.1f %8.1f (%6.1f) %7.1f %5zu | ", f.medianUs, f.worstUs, f.worstAllUs, f.quietWorstUs,
+                        f.commands);
+        else
+            std::printf("%8s %17s %7s %5s | ", "-", "-", "-", "-");
+        std::printf("%7.0f ", f.entries);
         if (f.entries > 0)
             std::printf("%8.1f %8.1f (%6.1f) | ", f.entryMedianUs, f.entryWorstUs, f.entryWorstAllUs);
         else
@@ -201,19 +210,23 @@ int main(int argc, char** argv) {
         auto m = costliest([](const Figures& f) { return f.medianUs; });
         auto w = costliest([](const Figures& f) { return f.worstUs; });
         auto e = costliest([](const Figures& f) { return f.entryWorstUs; });
+        auto q = costliest([](const Figures& f) { return f.quietWorstUs; });
         std::printf("costliest median frame %7.1f us  (%s)  budget %4.0f us: %s\n", m->second.medianUs,
-                    m->first.c_str(), bench::kMedianFrameUs, verdict(m->second.medianUs <= bench::kMedianFrameUs));
+                    m->first.c_str(), bench::kMedianFrameUs, bench::verdict(m->second.medianUs <= bench::kMedianFrameUs));
         std::printf("worst frame            %7.1f us  (%s)  budget %4.0f us: %s\n", w->second.worstUs,
-                    w->first.c_str(), bench::kWorstFrameUs, verdict(w->second.worstUs <= bench::kWorstFrameUs));
+                    w->first.c_str(), bench::kWorstFrameUs, bench::verdict(w->second.worstUs <= bench::kWorstFrameUs));
+        std::printf("worst quiet frame      %7.1f us  (%s)  budget %4.0f us: %s\n", q->second.quietWorstUs,
+                    q->first.c_str(), bench::kWorstFrameUs,
+                    bench::verdict(q->second.quietWorstUs <= bench::kWorstFrameUs));
         std::printf("worst entry            %7.1f us  (%s)  budget %4.0f us: %s\n", e->second.entryWorstUs,
-                    e->first.c_str(), bench::kWorstFrameUs, verdict(e->second.entryWorstUs <= bench::kWorstFrameUs));
+                    e->first.c_str(), bench::kWorstFrameUs, bench::verdict(e->second.entryWorstUs <= bench::kWorstFrameUs));
         std::printf("launch (in process)    %7.1f us median, %.1f us worst, %zu launches\n",
                     us(bench::median(launches)), us(static_cast<double>(bench::maximum(launches))), launches.size());
     }
     if (drawing && !drawn.empty()) {
         auto d = costliest([](const Figures& f) { return f.drawnMs; });
         std::printf("costliest drawn median %7.2f ms  (%s)  budget %4.0f ms: %s\n", d->second.drawnMs,
-                    d->first.c_str(), bench::kDrawnFrameMs, verdict(d->second.drawnMs <= bench::kDrawnFrameMs));
+                    d->first.c_str(), bench::kDrawnFrameMs, bench::verdict(d->second.drawnMs <= bench::kDrawnFrameMs));
     }
 
     // Coverage: every level with a winning replay, every menu scene and every dialog.
@@ -224,9 +237,8 @@ int main(int argc, char** argv) {
         return false;
     };
     for (const bench::ReplayFile& file : bench::winningReplays()) {
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "level %02d ", *file.wonLevel);
-        if (!reached(prefix, true)) missing.push_back(prefix + std::string("(") + file.name + ")");
+        const std::string prefix = bench::SceneMeter::levelPrefix(*file.wonLevel);
+        if (!reached(prefix, true)) missing.push_back(prefix + "(" + file.name + ")");
     }
     for (const char* scene : kMenuScenes)
         if (!reached(scene, true)) missing.emplace_back(scene);

@@ -147,8 +147,6 @@ Startup measure(std::vector<std::string> argv) {
     return result;
 }
 
-const char* verdict(bool within) { return within ? "within budget" : "OVER BUDGET"; }
-
 std::string selfPath() {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).string();
@@ -193,10 +191,10 @@ int main(int argc, char** argv) {
                 bench::median(minimal));
     std::printf("  game headless:       main() %5.1f   first frame %7.1f   main menu %7.1f   budget %.0f ms: %s\n",
                 bench::median(headlessMain), bench::median(headlessFirst), bench::median(headlessMenu),
-                bench::kHeadlessStartMs, verdict(bench::median(headlessFirst) <= bench::kHeadlessStartMs));
+                bench::kHeadlessStartMs, bench::verdict(bench::median(headlessFirst) <= bench::kHeadlessStartMs));
     std::printf("  game offscreen:      main() %5.1f   first frame %7.1f   main menu %7.1f   %.2f x the minimal program, "
                 "budget %.1f x: %s\n",
                 bench::median(offscreenMain), bench::median(offscreenFirst), bench::median(offscreenMenu), ratio,
-                bench::kSdlStartRatio, verdict(ratio <= bench::kSdlStartRatio));
+                bench::kSdlStartRatio, bench::verdict(ratio <= bench::kSdlStartRatio));
     return ok ? 0 : 1;
 }

@@ -2,17 +2,19 @@
 // drawn by the SDL software renderer, nothing reads or writes a file, parses
 // a property list, lays text out or rasterises a label.
 //
-// Each case brings one scene or dialog to rest the way a player would (every
-// level that has a winning replay, every menu scene, every dialog), on a
-// renderer of its own, draws one frame of it (the drawing of the frames
-// before is skipped: only time passes), and then counts the engine's work
-// (engine/base/WorkCounters.h) over the 60 frames after that one. The counts
-// are the engine's, whoever asks for the work, so any cache that keeps the
-// work out of the frame satisfies them.
+// Each case brings one scene or dialog to rest the way a player would: the
+// replays tests/replays/rest_*.replay (every menu scene and dialog, held),
+// and every level that has a winning replay, entered and left alone for two
+// seconds. On a renderer of its own it draws one frame of it (the drawing of
+// the frames before is skipped: only time passes) and counts the engine's
+// work (engine/base/WorkCounters.h) over the 60 frames after that one. The
+// counts are the engine's, whoever asks for the work, so any cache that
+// keeps the work out of the frame satisfies them.
 #include "test_replay_fixture.h"
 
 #include "engine/base/WorkCounters.h"
 #include "engine/render/sdl/SdlRenderBackend.h"
+#include "engine/resources/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -62,30 +65,22 @@ struct WorkDuring : headless::GameCallObserver {
 };
 
 std::vector<Scene> scenes() {
-    std::vector<Scene> out = {
-        {"main menu", "launch\nwait 1\nexpect scene MainScene\n"},
-        {"main menu, share targets out", "start menu\nframes 2\ntap 70 62\nwait 2\nexpect scene MainScene\n"},
-        {"level selector", "start selector\nwait 2\nexpect scene LevelSelectorScene\n"},
-        {"about", "start about\nwait 1\nexpect scene AboutScene\n"},
-        {"final scene", "start final\nwait 2\nexpect scene GameSceneFinal\n"},
-        {"promotion", "start promotion\nwait 2\nexpect scene StartShowScene\n"},
-        {"level 1 won", "start level 1\nframes 2\naccel 0 0.8 0\nwait 6\nexpect won\n"},
-        {"level 1 lost", "start level 1\nframes 2\ntap c-321 c+0\nwait 6\nexpect lost\n"},
-        {"level 1 paused", "start level 1\nwait 1\nkey back\nwait 1\nexpect paused true\n"},
-        {"level 1 strategy", "store key_current_level int 1\nstart level 1\nwait 2\ntap 25 400\nwait 1\n"
-                             "expect paused true\n"},
-    };
-    // Every level with a winning replay, found by name as the suite grows.
-    static const std::regex won(R"(level(\d+)_win_.*\.replay)");
+    std::vector<Scene> out;
+    static const std::regex rest(R"(rest_.*\.replay)"), won(R"(level(\d+)_win_.*\.replay)");
     for (const auto& entry : std::filesystem::directory_iterator(TRICKBOX_REPLAY_DIR)) {
         std::smatch m;
         std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, m, won)) continue;
-        int tag = std::stoi(m[1].str());
-        out.push_back({"level " + std::to_string(tag),
-                       "start level " + std::to_string(tag) + "\nwait 2\nexpect current " + std::to_string(tag) +
-                           "\n"});
+        if (std::regex_match(file, rest)) {
+            std::optional<std::string> text = engine::FileUtils::readPath(entry.path().string());
+            if (!text) continue;
+            if (!text->empty() && text->back() != '\n') *text += '\n';
+            out.push_back({file, *text});
+        } else if (std::regex_match(file, m, won)) {
+            const std::string tag = std::to_string(std::stoi(m[1].str()));
+            out.push_back({"level " + tag, "start level " + tag + "\nwait 2\nexpect current " + tag + "\n"});
+        }
     }
+    std::sort(out.begin(), out.end(), [](const Scene& a, const Scene& b) { return a.name < b.name; });
     return out;
 }
 
@@ -95,7 +90,9 @@ class SteadyFrames : public ReplayRun {};
 
 TEST_F(SteadyFrames, DoNoFileOrParseOrTextWork) {
     std::uint64_t rasters = 0;
-    for (const Scene& scene : scenes()) {
+    const std::vector<Scene> cases = scenes();
+    EXPECT_GE(cases.size(), 10u) << "the menu scenes and dialogs at rest, and the levels";
+    for (const Scene& scene : cases) {
         SCOPED_TRACE(scene.name);
         std::unique_ptr<engine::SdlRenderBackend> backend = engine::SdlRenderBackend::offscreen(1340, 640);
         ASSERT_TRUE(backend);

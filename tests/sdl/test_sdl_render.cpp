@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/sdl/FontLibrary.h"
+#include "engine/render/sdl/SdlPainter.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
@@ -443,6 +444,57 @@ TEST_F(RenderTest, FrameNamesDrawAPictureFromItsNamedCopyWhereThereIsOne) {
     backend->setFrameNames(false);
     render();
     EXPECT_TRUE(near(at(50, 50), kWhite)) << "and switching back draws the picture again";
+}
+
+// Translucent fills on the offscreen surface are blended by the painter
+// itself; the pixels must be SDL's own, to the bit, clipped or not, on any
+// background and with fractional corners.
+TEST(SurfaceFill, GivesSDLsOwnPixels) {
+    constexpr int kW = 160, kH = 90;
+    auto surfaceWithNoise = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SdlPainter::kPixelFormat);
+        auto* px = static_cast<Uint32*>(s->pixels);
+        std::uint32_t seed = 12345;
+        for (int i = 0; i < kW * kH; ++i) px[i] = seed = seed * 1664525u + 1013904223u;
+        return s;
+    };
+    DrawList list;
+    auto fill = [&](Color4B colour, Rect rect) {
+        DrawCommand& c = list.add(DrawKind::ColorRect);
+        c.color = colour;
+        c.rect = rect;
+    };
+    fill({0, 0, 0, 200}, {0, 0, kW, kH});
+    fill({250, 128, 3, 77}, {10.6f, 5.3f, 70.7f, 40.9f});
+    DrawCommand& clip = list.add(DrawKind::PushClip);
+    clip.rect = {30, 20, 50, 40};
+    fill({20, 220, 140, 255}, {0, 0, 120, 80});
+    fill({255, 255, 255, 1}, {25.5f, 10, 100, 60});
+    list.add(DrawKind::PopClip);
+
+    SDL_Surface* fast = surfaceWithNoise();
+    SDL_Surface* reference = surfaceWithNoise();
+    SDL_Renderer* fastRenderer = SDL_CreateSoftwareRenderer(fast);
+    SDL_Renderer* referenceRenderer = SDL_CreateSoftwareRenderer(reference);
+    ASSERT_TRUE(fastRenderer && referenceRenderer);
+    {
+        SdlPainter onSurface(fastRenderer, fast);
+        SdlPainter throughSdl(referenceRenderer);
+        onSurface.draw(list, {kW, kH}, kW, kH);
+        throughSdl.draw(list, {kW, kH}, kW, kH);
+        SDL_RenderFlush(fastRenderer);
+        SDL_RenderFlush(referenceRenderer);
+        EXPECT_EQ(onSurface.surfaceFills(), 4u);
+        EXPECT_EQ(throughSdl.surfaceFills(), 0u);
+    }
+    int differing = 0;
+    for (int i = 0; i < kW * kH; ++i)
+        differing += static_cast<Uint32*>(fast->pixels)[i] != static_cast<Uint32*>(reference->pixels)[i];
+    EXPECT_EQ(differing, 0);
+    SDL_DestroyRenderer(fastRenderer);
+    SDL_DestroyRenderer(referenceRenderer);
+    SDL_FreeSurface(fast);
+    SDL_FreeSurface(reference);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -59,7 +60,8 @@ bool opensBracket(DrawKind k) {
 
 } // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface && surface->format->format == kPixelFormat ? surface : nullptr) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -490,6 +492,7 @@ bool SdlPainter::copyRect(SDL_Texture* texture, const AffineTransform& t, Rect r
     SDL_FPoint tr = toPixel(t.apply(Vec2{rect.getMaxX(), rect.getMaxY()}));
     SDL_FRect dst{std::min(bl.x, tr.x), std::min(bl.y, tr.y), std::fabs(tr.x - bl.x), std::fabs(tr.y - bl.y)};
     if (!texture) {
+        if (fillOnSurface(dst, color)) return true;
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         return SDL_RenderFillRectF(renderer_, &dst) == 0;
     }
@@ -510,6 +513,39 @@ bool SdlPainter::copyRect(SDL_Texture* texture, const AffineTransform& t, Rect r
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return ok;
+}
+
+// A dialog's dimming is a translucent fill of the whole output: SDL's
+// software fill loop takes about 2 ms for it at 1340 × 640. Straight on the
+// surface, with the arithmetic of SDL's blend fill (the colour premultiplied
+// by its alpha, plus each channel of the pixel times 255 − alpha, both
+// divided by 255 rounding down, the rectangle's corner and size truncated),
+// it gives the same pixels in a fraction of the time.
+bool SdlPainter::fillOnSurface(const SDL_FRect& dst, SDL_Color color) {
+    if (!surface_ || targets_.back() != nullptr) return false;
+    SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+               std::max(static_cast<int>(dst.h), 1)};
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (!clips_.empty() && !SDL_IntersectRect(&bounds, &clips_.back(), &bounds)) return true;
+    if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+    SDL_RenderFlush(renderer_); // what was asked for before lands first
+    ++surfaceFills_;
+    const unsigned a = color.a, keep = 255 - a;
+    auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+    std::array<Uint8, 256> kept;
+    for (unsigned v = 0; v < 256; ++v) kept[v] = static_cast<Uint8>(mul(keep, v));
+    const Uint32 add = (a << 24) | (mul(color.r, a) << 16) | (mul(color.g, a) << 8) | mul(color.b, a);
+    auto* pixels = static_cast<Uint8*>(surface_->pixels);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * surface_->pitch) + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = ((static_cast<Uint32>(kept[p >> 24]) << 24) | (static_cast<Uint32>(kept[(p >> 16) & 0xFF]) << 16) |
+                      (static_cast<Uint32>(kept[(p >> 8) & 0xFF]) << 8) | kept[p & 0xFF]) +
+                     add;
+        }
+    }
+    return true;
 }
 
 void SdlPainter::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices) {

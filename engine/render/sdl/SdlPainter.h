@@ -57,7 +57,10 @@ namespace engine {
 
 class SdlPainter {
 public:
-    explicit SdlPainter(SDL_Renderer* renderer);
+    // `surface`: the surface a software renderer draws into, when the caller
+    // made it (offscreen); translucent fills on it are blended here, with
+    // SDL's own arithmetic, several times faster than SDL's fill loop.
+    explicit SdlPainter(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -83,6 +86,7 @@ public:
     bool frameNames() const { return frameNames_; }
     std::size_t cachedTextCount() const { return textCache_.size(); }
     std::size_t textRenders() const { return textRenders_; }
+    std::size_t surfaceFills() const { return surfaceFills_; } // fills blended straight on the surface
     // The whole pixel size a font of `fontSize` points is rasterised at when
     // each of its points covers `pixelsPerPoint` pixels.
     static int rasterPixels(float fontSize, float pixelsPerPoint);
@@ -114,6 +118,7 @@ private:
                       const Reveal* reveal);
     void triangles(const tess::Triangles& pts, const AffineTransform& t, SDL_Color color);
     bool copyRect(SDL_Texture* texture, const AffineTransform& t, Rect rect, const UvMap& uv, SDL_Color color);
+    bool fillOnSurface(const SDL_FRect& dst, SDL_Color color);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices);
 
     SDL_FPoint toPixel(Vec2 design) const { return SDL_FPoint{ox_ + design.x * sx_, bottom_ - design.y * sy_}; }
@@ -138,6 +143,7 @@ private:
     bool clipEmpty() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_; // see the constructor; may be null
     bool software_ = false;
     const DrawList* list_ = nullptr; // the list being drawn, and its commands
     const std::vector<DrawCommand>* cmds_ = nullptr;
@@ -165,6 +171,7 @@ private:
     std::unordered_map<std::string, TextEntry> textCache_;
     std::uint64_t frame_ = 0;
     std::size_t textRenders_ = 0;
+    std::size_t surfaceFills_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::vector<SDL_Vertex> split_;
 };

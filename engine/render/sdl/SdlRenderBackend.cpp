@@ -99,7 +99,7 @@ bool SdlRenderBackend::resizeOffscreen(int width, int height) {
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = s;
     renderer_ = r;
-    painter_ = std::make_unique<SdlPainter>(r);
+    painter_ = std::make_unique<SdlPainter>(r, s);
     painter_->setFrameNames(names);
     return true;
 }
