@@ -9,8 +9,8 @@ namespace bench {
 namespace {
 
 [[noreturn]] void usage(const char* program, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s\nusage: %s [--runs=N] [--benchmark_filter=REGEX] [--replays=REGEX]\n", program, problem.c_str(),
-                 program);
+    std::fprintf(stderr, "%s: %s\nusage: %s [--runs=N] [--benchmark_filter=REGEX] [--replays=REGEX]\n", program,
+                 problem.c_str(), program);
     std::exit(2);
 }
 

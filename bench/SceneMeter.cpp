@@ -4,8 +4,8 @@
 #include "hosts/desktop/HeadlessGame.h"
 
 #include "engine/core/Director.h"
-#include "game/core/LevelControler.h"
 #include "engine/scene/Layer.h"
+#include "game/core/LevelControler.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +25,8 @@ std::string SceneMeter::rowName(engine::Scene* scene, bool withDialog) {
     engine::Node* top = scene->children().empty() ? nullptr : scene->children().front();
     std::string name = top ? top->className() : scene->className();
     trickbox::headless::LevelState level = trickbox::headless::levelState(top);
-    if (level.isLevel && level.tag >= 0 && level.tag <= LevelControler::kLevelCount) name = levelPrefix(level.tag) + name;
+    if (level.isLevel && level.tag >= 0 && level.tag <= LevelControler::kLevelCount)
+        name = levelPrefix(level.tag) + name;
     if (withDialog)
         if (const char* dialog = trickbox::headless::openDialog(scene)) name += std::string(" + ") + dialog;
     return name;
@@ -37,8 +38,7 @@ void SceneMeter::before(GameCall, int) {
     started_ = threadCpuNs();
 }
 
-void SceneMeter::file(std::int64_t ns, const std::string& row, int line, bool entry,
-                      const engine::WorkCounts& work) {
+void SceneMeter::file(std::int64_t ns, const std::string& row, int line, bool entry, const engine::WorkCounts& work) {
     constexpr std::size_t kKept = 12;
     if (costliest_.size() == kKept && ns <= costliest_.back().ns) return;
     CostlyFrame frame{ns, row, replay_, line, entry, work};

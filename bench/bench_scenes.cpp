@@ -41,8 +41,7 @@ constexpr int kWidth = 1340, kHeight = 640;
 
 // The scenes and dialogs the game has besides its levels; each must show up
 // in some replay of the suite.
-const char* const kMenuScenes[] = {"MainScene", "LevelSelectorScene", "AboutScene", "GameSceneFinal",
-                                   "StartShowScene"};
+const char* const kMenuScenes[] = {"MainScene", "LevelSelectorScene", "AboutScene", "GameSceneFinal", "StartShowScene"};
 const char* const kDialogs[] = {"ModalLayer4GameWin", "ModalLayer4GameOver", "ModalLayer4Menu", "RaidersLayer"};
 
 double us(double ns) { return ns / 1e3; }
@@ -83,8 +82,9 @@ bool playSuite(const std::vector<bench::ReplayFile>& suite, engine::RenderBacken
 }
 
 // Per run: the median and the worst of `pick`'s samples; across runs the medians of those.
-template <class Pick> void summarise(const std::vector<Rows>& runs, const std::string& name, Pick pick, double& count,
-                                     double& medianUs, double& worstUs, double& worstAllUs) {
+template <class Pick>
+void summarise(const std::vector<Rows>& runs, const std::string& name, Pick pick, double& count, double& medianUs,
+               double& worstUs, double& worstAllUs) {
     std::vector<double> counts, medians, worsts;
     for (const Rows& run : runs) {
         auto it = run.find(name);
@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Scenes: %zu replays of tests/replays/, %d run(s) with the null renderer, %s\n", suite.size(),
-                frames ? args.runs : 0, drawing ? "one drawn by the SDL software renderer at 1340 x 640" : "none drawn");
+                frames ? args.runs : 0,
+                drawing ? "one drawn by the SDL software renderer at 1340 x 640" : "none drawn");
     std::printf("CPU microseconds per frame; worst = median over the runs of each run's worst (worst of all runs);\n"
                 "quiet = the worst of the frames that read, wrote, parsed, laid out and rasterised nothing\n\n");
     std::printf("%-46s %7s %8s %17s %7s %5s | %7s %8s %17s | %8s\n", "scene", "frames", "median", "worst (all runs)",
@@ -212,21 +213,23 @@ int main(int argc, char** argv) {
         auto e = costliest([](const Figures& f) { return f.entryWorstUs; });
         auto q = costliest([](const Figures& f) { return f.quietWorstUs; });
         std::printf("costliest median frame %7.1f us  (%s)  budget %4.0f us: %s\n", m->second.medianUs,
-                    m->first.c_str(), bench::kMedianFrameUs, bench::verdict(m->second.medianUs <= bench::kMedianFrameUs));
-        std::printf("worst frame            %7.1f us  (%s)  budget %4.0f us: %s\n", w->second.worstUs,
-                    w->first.c_str(), bench::kWorstFrameUs, bench::verdict(w->second.worstUs <= bench::kWorstFrameUs));
+                    m->first.c_str(), bench::kMedianFrameUs,
+                    bench::verdict(m->second.medianUs <= bench::kMedianFrameUs));
+        std::printf("worst frame            %7.1f us  (%s)  budget %4.0f us: %s\n", w->second.worstUs, w->first.c_str(),
+                    bench::kWorstFrameUs, bench::verdict(w->second.worstUs <= bench::kWorstFrameUs));
         std::printf("worst quiet frame      %7.1f us  (%s)  budget %4.0f us: %s\n", q->second.quietWorstUs,
                     q->first.c_str(), bench::kWorstFrameUs,
                     bench::verdict(q->second.quietWorstUs <= bench::kWorstFrameUs));
         std::printf("worst entry            %7.1f us  (%s)  budget %4.0f us: %s\n", e->second.entryWorstUs,
-                    e->first.c_str(), bench::kWorstFrameUs, bench::verdict(e->second.entryWorstUs <= bench::kWorstFrameUs));
+                    e->first.c_str(), bench::kWorstFrameUs,
+                    bench::verdict(e->second.entryWorstUs <= bench::kWorstFrameUs));
         std::printf("launch (in process)    %7.1f us median, %.1f us worst, %zu launches\n",
                     us(bench::median(launches)), us(static_cast<double>(bench::maximum(launches))), launches.size());
     }
     if (drawing && !drawn.empty()) {
         auto d = costliest([](const Figures& f) { return f.drawnMs; });
-        std::printf("costliest drawn median %7.2f ms  (%s)  budget %4.0f ms: %s\n", d->second.drawnMs,
-                    d->first.c_str(), bench::kDrawnFrameMs, bench::verdict(d->second.drawnMs <= bench::kDrawnFrameMs));
+        std::printf("costliest drawn median %7.2f ms  (%s)  budget %4.0f ms: %s\n", d->second.drawnMs, d->first.c_str(),
+                    bench::kDrawnFrameMs, bench::verdict(d->second.drawnMs <= bench::kDrawnFrameMs));
     }
 
     // Coverage: every level with a winning replay, every menu scene and every dialog.

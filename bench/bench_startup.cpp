@@ -139,7 +139,10 @@ Startup measure(std::vector<std::string> argv) {
     std::string word;
     long long at = 0;
     while (lines >> word) {
-        auto* slot = word == "main" ? &result.mainMs : word == "first" ? &result.firstMs : word == "menu" ? &result.menuMs : nullptr;
+        auto* slot = word == "main"    ? &result.mainMs
+                     : word == "first" ? &result.firstMs
+                     : word == "menu"  ? &result.menuMs
+                                       : nullptr;
         if (!slot) continue;
         if (!(lines >> at)) break;
         *slot = static_cast<double>(at - start) / 1e6;
@@ -192,9 +195,10 @@ int main(int argc, char** argv) {
     std::printf("  game headless:       main() %5.1f   first frame %7.1f   main menu %7.1f   budget %.0f ms: %s\n",
                 bench::median(headlessMain), bench::median(headlessFirst), bench::median(headlessMenu),
                 bench::kHeadlessStartMs, bench::verdict(bench::median(headlessFirst) <= bench::kHeadlessStartMs));
-    std::printf("  game offscreen:      main() %5.1f   first frame %7.1f   main menu %7.1f   %.2f x the minimal program, "
-                "budget %.1f x: %s\n",
-                bench::median(offscreenMain), bench::median(offscreenFirst), bench::median(offscreenMenu), ratio,
-                bench::kSdlStartRatio, bench::verdict(ratio <= bench::kSdlStartRatio));
+    std::printf(
+        "  game offscreen:      main() %5.1f   first frame %7.1f   main menu %7.1f   %.2f x the minimal program, "
+        "budget %.1f x: %s\n",
+        bench::median(offscreenMain), bench::median(offscreenFirst), bench::median(offscreenMenu), ratio,
+        bench::kSdlStartRatio, bench::verdict(ratio <= bench::kSdlStartRatio));
     return ok ? 0 : 1;
 }

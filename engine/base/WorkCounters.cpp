@@ -8,8 +8,8 @@ WorkCounts& workCounts() {
 }
 
 std::ostream& operator<<(std::ostream& out, const WorkCounts& c) {
-    return out << c.fileReads << " file reads, " << c.fileWrites << " file writes, " << c.plistParses << " property-list parses, " << c.textLayouts
-               << " text layouts, " << c.textRasters << " text rasters";
+    return out << c.fileReads << " file reads, " << c.fileWrites << " file writes, " << c.plistParses
+               << " property-list parses, " << c.textLayouts << " text layouts, " << c.textRasters << " text rasters";
 }
 
 } // namespace engine

@@ -414,9 +414,9 @@ TEST_F(ReplayRun, AnObserverHearsEveryCallIntoTheGameAndAGivenBackendDrawsTheFra
                      options);
     EXPECT_EQ(status, headless::kExitOk) << errors;
     const std::vector<std::pair<GameCall, int>> expected = {
-        {GameCall::Launch, 2}, {GameCall::Frame, 3},    {GameCall::Frame, 3},  {GameCall::Input, 4},
-        {GameCall::Frame, 4},  {GameCall::Input, 4},    {GameCall::Input, 5},  {GameCall::Start, 7},
-        {GameCall::Start, 7},  {GameCall::Frame, 7},    {GameCall::Shutdown, 8}, {GameCall::Launch, 8},
+        {GameCall::Launch, 2},  {GameCall::Frame, 3}, {GameCall::Frame, 3},    {GameCall::Input, 4},
+        {GameCall::Frame, 4},   {GameCall::Input, 4}, {GameCall::Input, 5},    {GameCall::Start, 7},
+        {GameCall::Start, 7},   {GameCall::Frame, 7}, {GameCall::Shutdown, 8}, {GameCall::Launch, 8},
         {GameCall::Shutdown, 0}};
     EXPECT_EQ(recorder.calls, expected);
     EXPECT_FALSE(recorder.open);
