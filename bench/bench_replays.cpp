@@ -6,8 +6,10 @@
 //    winning replay once. It runs first, so the figure is that of a fresh
 //    process that played them all and nothing else.
 //  - "throughput": game seconds played (frames / 60) per second of wall time,
-//    --runs passes over the winning replays, the median pass. The runner is
-//    single-threaded: the figure is per core.
+//    --runs passes over the winning replays, the median pass; and per second
+//    of the process's CPU time, which is the figure per core (the runner is
+//    single-threaded) and the one the budget reads, since on a machine
+//    shared with other work the wall clock also counts the waits for a core.
 //
 // Budgets (bench/Budgets.h): at most 40 MB; at least 500× real time.
 #include "bench/Args.h"
@@ -34,12 +36,12 @@ long peakResidentKb() {
 struct Pass {
     bool ok = true;
     long long frames = 0;
-    double wallSeconds = 0;
+    double wallSeconds = 0, cpuSeconds = 0;
 };
 
 Pass playAll(const std::vector<bench::ReplayFile>& replays) {
     Pass pass;
-    std::int64_t start = bench::wallNs();
+    const std::int64_t start = bench::wallNs(), cpuStart = bench::nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     for (const bench::ReplayFile& file : replays) {
         bench::PlayResult result = bench::play(file);
         if (result.status != trickbox::headless::kExitOk) {
@@ -49,6 +51,7 @@ Pass playAll(const std::vector<bench::ReplayFile>& replays) {
         pass.frames += result.frames;
     }
     pass.wallSeconds = static_cast<double>(bench::wallNs() - start) / 1e9;
+    pass.cpuSeconds = static_cast<double>(bench::nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / 1e9;
     return pass;
 }
 
@@ -77,19 +80,20 @@ int main(int argc, char** argv) {
                     bench::kPeakMemoryMB, bench::verdict(mb <= bench::kPeakMemoryMB));
     }
     if (throughput) {
-        std::vector<double> speeds;
+        std::vector<double> wallSpeeds, cpuSpeeds;
         long long frames = 0;
         for (int run = 0; run < args.runs; ++run) {
             Pass pass = playAll(replays);
             ok = pass.ok && ok;
             frames = pass.frames;
-            speeds.push_back(static_cast<double>(pass.frames) / 60 / pass.wallSeconds);
+            wallSpeeds.push_back(static_cast<double>(pass.frames) / 60 / pass.wallSeconds);
+            cpuSpeeds.push_back(static_cast<double>(pass.frames) / 60 / pass.cpuSeconds);
         }
-        double speed = bench::median(speeds);
-        std::printf("throughput: %.1f game seconds per pass, %.0f x real time (median of %d passes; slowest %.0f x)"
-                    "  budget %.0f x: %s\n",
-                    static_cast<double>(frames) / 60, speed, args.runs, *std::min_element(speeds.begin(), speeds.end()),
-                    bench::kReplaySpeed, bench::verdict(speed >= bench::kReplaySpeed));
+        const double perCore = bench::median(cpuSpeeds);
+        std::printf("throughput: %.1f game seconds per pass (median of %d passes): %.0f x real time per second of "
+                    "wall time, %.0f x per CPU second  budget %.0f x per core: %s\n",
+                    static_cast<double>(frames) / 60, args.runs, bench::median(wallSpeeds), perCore,
+                    bench::kReplaySpeed, bench::verdict(perCore >= bench::kReplaySpeed));
     }
     return ok ? 0 : 1;
 }
