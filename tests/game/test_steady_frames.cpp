@@ -1,6 +1,8 @@
 // A steady frame does no avoidable work: over 60 frames of a scene at rest,
 // drawn by the SDL software renderer, nothing reads or writes a file, parses
-// a property list, lays text out or rasterises a label.
+// a property list, or lays out or rasterises a text that was laid out or
+// rasterised before. (A label whose text changes, a countdown, lays out and
+// draws its new text once: that is the change itself, not waste.)
 //
 // Each case brings one scene or dialog to rest the way a player would: the
 // replays tests/replays/rest_*.replay (every menu scene and dialog, held),
@@ -103,7 +105,7 @@ TEST_F(SteadyFrames, DoNoFileOrParseOrTextWork) {
         options.observer = &work;
         ASSERT_EQ(run(text, options), headless::kExitOk) << errors;
         ASSERT_TRUE(work.started);
-        EXPECT_EQ(work.during, engine::WorkCounts{}) << "over the steady frames: " << work.during;
+        EXPECT_EQ(work.during.waste(), engine::WorkCounts{}) << "over the steady frames: " << work.during;
         // The counters see the work where there is some: reaching the scene loaded its pictures.
         EXPECT_GT(work.settling.fileReads, 0u);
         EXPECT_GT(work.settling.plistParses, 0u);

@@ -118,6 +118,7 @@ void FontLibrary::clear() {
     fallbacks_.clear();
     lru_.clear();
     cache_.clear();
+    laidOut_.clear();
     loggedNoFont_ = false;
 }
 
@@ -270,6 +271,7 @@ TextLayout FontLibrary::layout(const std::string& text, const std::string& fontN
     }
 
     ++workCounts().textLayouts;
+    if (!laidOut_.insert(std::hash<std::string>{}(key)).second) ++workCounts().textRelayouts;
     TextLayout result;
     int whole = std::clamp(static_cast<int>(std::lround(size)), 1, 1024);
     TTF_Font* f = (text.empty() || !(size > 0)) ? nullptr : font(fontName, whole);

@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct _TTF_Font;
@@ -108,6 +109,7 @@ private:
     using LayoutList = std::list<std::pair<std::string, TextLayout>>;
     LayoutList lru_;
     std::unordered_map<std::string, LayoutList::iterator> cache_;
+    std::unordered_set<std::size_t> laidOut_; // hashes of every key laid out since the last clear()
 };
 
 } // namespace engine

@@ -372,6 +372,7 @@ SdlPainter::TextEntry* SdlPainter::textTexture(const DrawText& t, float pixelsPe
             }
             ++textRenders_;
             ++workCounts().textRasters;
+            if (!rasterised_.insert(std::hash<std::string>{}(key)).second) ++workCounts().textRebuilds;
         }
     }
     auto& stored = textCache_[key] = entry;

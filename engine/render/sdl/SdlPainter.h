@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -169,6 +170,7 @@ private:
     };
     std::vector<Atlas> atlases_;
     std::unordered_map<std::string, TextEntry> textCache_;
+    std::unordered_set<std::size_t> rasterised_; // hashes of every text key rasterised
     std::uint64_t frame_ = 0;
     std::size_t textRenders_ = 0;
     std::size_t surfaceFills_ = 0;
