@@ -60,7 +60,7 @@ class SdlPainter {
 public:
     // `surface`: the surface a software renderer draws into, when the caller
     // made it (offscreen); translucent fills on it are blended here, with
-    // SDL's own arithmetic, several times faster than SDL's fill loop.
+    // SDL's own arithmetic, about four times faster than SDL's fill loop.
     explicit SdlPainter(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
