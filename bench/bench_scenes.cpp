@@ -38,6 +38,7 @@ using bench::SceneSamples;
 using Rows = std::map<std::string, SceneSamples>;
 
 constexpr int kWidth = 1340, kHeight = 640;
+constexpr std::size_t kHeldFrames = 30; // half a second on screen
 
 // The scenes and dialogs the game has besides its levels; each must show up
 // in some replay of the suite.
@@ -54,6 +55,7 @@ struct Figures {
     double entries = 0; // per run
     double entryMedianUs = 0, entryWorstUs = 0, entryWorstAllUs = 0;
     double drawnMs = -1; // -1: not drawn
+    std::size_t drawnFrames = 0;
 };
 
 // One pass over the suite; false (reported) when a replay did not play as it should.
@@ -157,8 +159,10 @@ int main(int argc, char** argv) {
                 if (auto it = run.find(name); it != run.end())
                     f.commands = std::max(f.commands, bench::maximum(it->second.drawCommands));
         }
-        if (auto it = drawn.find(name); it != drawn.end() && !it->second.frames.empty())
+        if (auto it = drawn.find(name); it != drawn.end() && !it->second.frames.empty()) {
             f.drawnMs = bench::median(it->second.frames) / 1e6;
+            f.drawnFrames = it->second.frames.size();
+        }
     }
 
     std::printf("Scenes: %zu replays of tests/replays/, %d run(s) with the null renderer, %s\n", suite.size(),
@@ -230,9 +234,16 @@ int main(int argc, char** argv) {
         auto d = costliest([](const Figures& f) { return f.drawnMs; });
         std::printf("costliest drawn median %7.2f ms  (%s)  budget %4.0f ms: %s\n", d->second.drawnMs, d->first.c_str(),
                     bench::kDrawnFrameMs, bench::verdict(d->second.drawnMs <= bench::kDrawnFrameMs));
+        // A row seen for less than half a second is a passage (a dialog's opening), whose median is its animation's.
+        auto held = costliest([&](const Figures& f) { return f.drawnFrames >= kHeldFrames ? f.drawnMs : -1; });
+        if (held && held->second.drawnFrames >= kHeldFrames)
+            std::printf("  of the scenes held %zu frames or more: %.2f ms  (%s): %s\n", kHeldFrames,
+                        held->second.drawnMs, held->first.c_str(),
+                        bench::verdict(held->second.drawnMs <= bench::kDrawnFrameMs));
     }
 
     // Coverage: every level with a winning replay, every menu scene and every dialog.
+    if (args.replays) return ok ? 0 : 1; // a chosen few replays cover what they cover
     std::vector<std::string> missing;
     auto reached = [&](const std::string& part, bool prefix) {
         for (const auto& [name, f] : table)
