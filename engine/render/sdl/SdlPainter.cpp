@@ -9,8 +9,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <numeric>
 #include <span>
@@ -690,7 +693,7 @@ void SdlPainter::popLayer() {
 bool SdlPainter::readPixels(SDL_Texture* layer, const SDL_Rect& r, std::vector<std::uint8_t>& out) {
     out.assign(static_cast<std::size_t>(r.w) * r.h * 4, 0);
     SDL_SetRenderTarget(renderer_, layer);
-    bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.data(), r.w * 4) == 0;
+    bool ok = SDL_RenderReadPixels(renderer_, &r, kLayerBytes, out.data(), r.w * 4) == 0;
     setTarget(targets_.back());
     return ok;
 }
@@ -699,16 +702,32 @@ bool SdlPainter::readPixels(SDL_Texture* layer, const SDL_Rect& r, std::vector<s
 // their colour multiplied by their alpha; SDL blends straight colour, so the
 // colour is divided back before the layer is drawn again.
 SDL_Texture* SdlPainter::uploadStraight(const std::vector<std::uint8_t>& px, int w, int h) {
-    std::vector<std::uint8_t> straight(px.size());
+    // straight[a][c]: channel c of a pixel of alpha a, divided back (three divisions a pixel were most of a
+    // clipping node's drawing).
+    static const auto straight = [] {
+        auto table = std::make_unique<std::array<std::array<std::uint8_t, 256>, 256>>();
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                (*table)[a][c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (c * 255u + a / 2) / a));
+        return table;
+    }();
+    std::vector<std::uint8_t> out(px.size());
     for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
-        unsigned a = px[i + 3];
-        for (int k = 0; k < 3; ++k)
-            straight[i + k] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (px[i + k] * 255u + a / 2) / a));
-        straight[i + 3] = static_cast<std::uint8_t>(a);
+        // Most pixels of a layer are clear or opaque: nothing to divide.
+        if (px[i + 3] == 0) continue;
+        if (px[i + 3] == 255) {
+            std::memcpy(&out[i], &px[i], 4);
+            continue;
+        }
+        const auto& divided = (*straight)[px[i + 3]];
+        out[i] = divided[px[i]];
+        out[i + 1] = divided[px[i + 1]];
+        out[i + 2] = divided[px[i + 2]];
+        out[i + 3] = px[i + 3];
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kLayerBytes, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, straight.data(), w * 4);
+    SDL_UpdateTexture(t, nullptr, out.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }

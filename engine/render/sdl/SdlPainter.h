@@ -73,6 +73,10 @@ public:
     // has its fast blending, tinting, mirroring and filling loops for it, two
     // to three times faster than for byte-ordered RGBA (bench/README.md).
     static constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+    // A layer read back as bytes (stencils, grid effects), alpha last: on a
+    // little-endian machine the bytes of kPixelFormat as they are, so neither
+    // the read nor the upload converts.
+    static constexpr Uint32 kLayerBytes = SDL_PIXELFORMAT_BGRA32;
 
     // Draws `list` into the current target (outW × outH pixels showing the
     // design rectangle `design`, fitted). Does not clear and does not present.
