@@ -33,6 +33,7 @@
 #include "game/levels/Level_11.h"
 #include "game/levels/Level_12.h"
 #include "game/levels/Level_14.h"
+#include "game/levels/Level_19.h"
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_20.h"
 #include "game/levels/Level_22.h"
@@ -93,7 +94,7 @@ const LevelEntry kLevels[] = {
     {34, "Level_2", &makeLevel<Level_2>, "conver_faces.png"},
     {35, "Level_24", &makeLevel<Level_24>, "conver_runningman.png"},
     {36, "Level_22", &makeLevel<Level_22>, "conver_one_add_one.png"},
-    {37, "Level_19", &makeLevel<GameSceneTemplate>, "conver_shark.png"},
+    {37, "Level_19", &makeLevel<Level_19>, "conver_shark.png"},
     {38, "Level_8", &makeLevel<GameSceneTemplate>, "conver_jump.png"},
     {39, "Level_16", &makeLevel<GameSceneTemplate>, "conver_riverside.png"},
     {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
