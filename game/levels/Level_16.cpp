@@ -100,12 +100,14 @@ void Level_16::update(float) {
 void Level_16::doneJumpCallback() {
     if (boat_->getUserObject()) {
         VoiceUtil::playEffect("flappy_smile.mp3", false);
+        setDisplayFrame(boy_, "win_body_1.png");
         boy_->runAction(seq(Utils::createFramesAnimate(0.6f, 0.6f, 6, "win_body_1.png", "win_body_2.png"),
                             engine::delay(0.1), call([this] { gameWinAnimation(); })));
         return;
     }
     VoiceUtil::playEffect("water_fall.mp3", false);
     VoiceUtil::playEffect("jump_screem.mp3", false);
+    setDisplayFrame(boy_, "water_1.png");
     boy_->runAction(seq(Utils::createFramesAnimate(0.6f, 0.6f, 1, "water_1.png", "water_2.png", "water_3.png"),
                         engine::FadeOut::create(0.8), call([this] { gameOverAnimation(); })));
 }
