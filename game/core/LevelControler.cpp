@@ -33,12 +33,15 @@
 #include "game/levels/Level_11.h"
 #include "game/levels/Level_12.h"
 #include "game/levels/Level_14.h"
+#include "game/levels/Level_16.h"
+#include "game/levels/Level_19.h"
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_20.h"
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
 #include "game/levels/Level_7.h"
+#include "game/levels/Level_8.h"
 #include "game/menus/GameSceneFinal.h"
 
 namespace {
@@ -93,9 +96,9 @@ const LevelEntry kLevels[] = {
     {34, "Level_2", &makeLevel<Level_2>, "conver_faces.png"},
     {35, "Level_24", &makeLevel<Level_24>, "conver_runningman.png"},
     {36, "Level_22", &makeLevel<Level_22>, "conver_one_add_one.png"},
-    {37, "Level_19", &makeLevel<GameSceneTemplate>, "conver_shark.png"},
-    {38, "Level_8", &makeLevel<GameSceneTemplate>, "conver_jump.png"},
-    {39, "Level_16", &makeLevel<GameSceneTemplate>, "conver_riverside.png"},
+    {37, "Level_19", &makeLevel<Level_19>, "conver_shark.png"},
+    {38, "Level_8", &makeLevel<Level_8>, "conver_jump.png"},
+    {39, "Level_16", &makeLevel<Level_16>, "conver_riverside.png"},
     {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
     {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
     {42, "Level_3", &makeLevel<GameSceneTemplate>, "conver_times.png"},
