@@ -36,6 +36,7 @@
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_20.h"
 #include "game/levels/Level_22.h"
+#include "game/levels/Level_23.h"
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
 #include "game/levels/Level_7.h"
@@ -99,7 +100,7 @@ const LevelEntry kLevels[] = {
     {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
     {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
     {42, "Level_3", &makeLevel<GameSceneTemplate>, "conver_times.png"},
-    {43, "Level_23", &makeLevel<GameSceneTemplate>, "conver_nail.png"},
+    {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
     {44, "Level_5", &makeLevel<GameSceneTemplate>, "conver_bomb.png"},
     {45, "Level_18", &makeLevel<GameSceneTemplate>, "conver_gobang_match.png"},
     {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
