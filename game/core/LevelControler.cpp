@@ -39,6 +39,7 @@
 #include "game/levels/Level_23.h"
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
+#include "game/levels/Level_5.h"
 #include "game/levels/Level_7.h"
 #include "game/menus/GameSceneFinal.h"
 
@@ -101,7 +102,7 @@ const LevelEntry kLevels[] = {
     {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
     {42, "Level_3", &makeLevel<GameSceneTemplate>, "conver_times.png"},
     {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
-    {44, "Level_5", &makeLevel<GameSceneTemplate>, "conver_bomb.png"},
+    {44, "Level_5", &makeLevel<Level_5>, "conver_bomb.png"},
     {45, "Level_18", &makeLevel<GameSceneTemplate>, "conver_gobang_match.png"},
     {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
     {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
