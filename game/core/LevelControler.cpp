@@ -34,12 +34,15 @@
 #include "game/levels/Level_12.h"
 #include "game/levels/Level_14.h"
 #include "game/levels/Level_16.h"
+#include "game/levels/Level_18.h"
 #include "game/levels/Level_19.h"
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_20.h"
 #include "game/levels/Level_22.h"
+#include "game/levels/Level_23.h"
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
+#include "game/levels/Level_5.h"
 #include "game/levels/Level_7.h"
 #include "game/levels/Level_8.h"
 #include "game/menus/GameSceneFinal.h"
@@ -102,9 +105,9 @@ const LevelEntry kLevels[] = {
     {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
     {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
     {42, "Level_3", &makeLevel<GameSceneTemplate>, "conver_times.png"},
-    {43, "Level_23", &makeLevel<GameSceneTemplate>, "conver_nail.png"},
-    {44, "Level_5", &makeLevel<GameSceneTemplate>, "conver_bomb.png"},
-    {45, "Level_18", &makeLevel<GameSceneTemplate>, "conver_gobang_match.png"},
+    {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
+    {44, "Level_5", &makeLevel<Level_5>, "conver_bomb.png"},
+    {45, "Level_18", &makeLevel<Level_18>, "conver_gobang_match.png"},
     {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
     {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
     {48, "Level_12", &makeLevel<Level_12>, "conver_who_idea.png"},
