@@ -38,6 +38,7 @@
 #include "game/levels/Level_19.h"
 #include "game/levels/Level_2.h"
 #include "game/levels/Level_20.h"
+#include "game/levels/Level_21.h"
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_23.h"
 #include "game/levels/Level_24.h"
@@ -90,7 +91,7 @@ const LevelEntry kLevels[] = {
     {25, "Level_4", &makeLevel<Level_4>, "conver_rectangle.png"},
     {26, "Level_20", &makeLevel<Level_20>, "conver_watermelon.png"},
     {27, "Level_7", &makeLevel<Level_7>, "conver_playing_cards.png"},
-    {28, "Level_21", &makeLevel<GameSceneTemplate>, "conver_Egg.png"},
+    {28, "Level_21", &makeLevel<Level_21>, "conver_Egg.png"},
     {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
     {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},
     {31, "Level_11", &makeLevel<Level_11>, "conver_superman.png"},
