@@ -44,6 +44,7 @@
 #include "game/levels/Level_24.h"
 #include "game/levels/Level_4.h"
 #include "game/levels/Level_5.h"
+#include "game/levels/Level_6.h"
 #include "game/levels/Level_7.h"
 #include "game/levels/Level_8.h"
 #include "game/menus/GameSceneFinal.h"
@@ -92,7 +93,7 @@ const LevelEntry kLevels[] = {
     {26, "Level_20", &makeLevel<Level_20>, "conver_watermelon.png"},
     {27, "Level_7", &makeLevel<Level_7>, "conver_playing_cards.png"},
     {28, "Level_21", &makeLevel<Level_21>, "conver_Egg.png"},
-    {29, "Level_6", &makeLevel<GameSceneTemplate>, "conver_TV.png"},
+    {29, "Level_6", &makeLevel<Level_6>, "conver_TV.png"},
     {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},
     {31, "Level_11", &makeLevel<Level_11>, "conver_superman.png"},
     {32, "Level_14", &makeLevel<Level_14>, "conver_match_stick.png"},
