@@ -33,6 +33,7 @@
 #include "game/levels/Level_11.h"
 #include "game/levels/Level_12.h"
 #include "game/levels/Level_14.h"
+#include "game/levels/Level_15.h"
 #include "game/levels/Level_16.h"
 #include "game/levels/Level_18.h"
 #include "game/levels/Level_19.h"
@@ -94,7 +95,7 @@ const LevelEntry kLevels[] = {
     {27, "Level_7", &makeLevel<Level_7>, "conver_playing_cards.png"},
     {28, "Level_21", &makeLevel<Level_21>, "conver_Egg.png"},
     {29, "Level_6", &makeLevel<Level_6>, "conver_TV.png"},
-    {30, "Level_15", &makeLevel<GameSceneTemplate>, "conver_basketball.png"},
+    {30, "Level_15", &makeLevel<Level_15>, "conver_basketball.png"},
     {31, "Level_11", &makeLevel<Level_11>, "conver_superman.png"},
     {32, "Level_14", &makeLevel<Level_14>, "conver_match_stick.png"},
     {33, "Level_1", &makeLevel<Level_1>, "conver_maximum.png"},
