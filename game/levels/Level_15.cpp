@@ -49,7 +49,7 @@ bool Level_15::init() {
 void Level_15::initScene() {
     const Vec2 C = centre();
     VoiceUtil::playBackgroundMusic("15_basketball.mp3", true);
-    engine::platform::audio().setMusicVolume(2.0f);
+    engine::platform::audio().setMusicVolume(2.0f); // as loud as it goes
     addPrompts("Level_15", {"prompt_1", "prompt_2"});
     setStrategyText(showStrategyText(this, "Level_15,strategy_1"));
 

@@ -58,7 +58,7 @@ void Level_21::initScene() {
     const Vec2 C = centre();
     const engine::Size W = winSize();
     VoiceUtil::playBackgroundMusic("21_Egg.mp3", true);
-    engine::platform::audio().setMusicVolume(2.0f);
+    engine::platform::audio().setMusicVolume(2.0f); // as loud as it goes
     addPrompts("Level_21", {"prompt_1", "prompt_2"});
     setStrategyText(showStrategyText(this, "Level_21,strategy_1"));
 

@@ -57,7 +57,7 @@ void Level_6::initScene() {
     const Vec2 C = centre();
     const engine::Size W = winSize();
     VoiceUtil::playBackgroundMusic("6_TV.mp3", true);
-    engine::platform::audio().setMusicVolume(2.0f);
+    engine::platform::audio().setMusicVolume(2.0f); // as loud as it goes
     addPrompts("Level_6", {"prompt_1", "prompt_2"});
     setStrategyText(showStrategyText(this, "Level_6,strategy_1"));
 
