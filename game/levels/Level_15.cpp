@@ -80,8 +80,12 @@ void Level_15::initScene() {
     startUpdate();
 }
 
+// The marks are placed last: without them the building stopped at a missing
+// picture, and the level plays nothing.
+bool Level_15::isBuilt() const { return loseMarkA_ != nullptr; }
+
 bool Level_15::touchBegan(engine::Touch* touch) {
-    if (!GameScene::touchBegan(touch)) return false;
+    if (!GameScene::touchBegan(touch) || !isBuilt()) return false;
     if (player_->getUserData() == kIdle && checkTouch(touch, player_) && player_->runningActionCount() == 0) {
         player_->setUserData(kPressed);
         setDisplayFrame(player_, "people_01.png");
@@ -96,14 +100,14 @@ bool Level_15::touchBegan(engine::Touch* touch) {
 
 void Level_15::touchMoved(engine::Touch* touch) {
     // Under the pause menu a finger put down before it moves nothing.
-    if (GameConfig::shareConfig()->getIsPause()) return;
+    if (GameConfig::shareConfig()->getIsPause() || !isBuilt()) return;
     if (board_->getUserData() != kDraggable || !checkTouch(touch, board_) || isBoardDown_) return;
     const float y = board_->getPositionY() + touch->delta().y;
     board_->setPositionY(std::clamp(y, kBoardLowest, kBoardHighest));
 }
 
 void Level_15::touchEnded(engine::Touch* touch) {
-    if (!GameScene::touchBegan(touch)) return;
+    if (!GameScene::touchBegan(touch) || !isBuilt()) return;
     if (player_->getPositionX() == playerHome_.x && checkTouch(touch, player_)) {
         player_->stopAllActions();
         setIsTouchAvailable(false);

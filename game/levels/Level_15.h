@@ -43,6 +43,7 @@ private:
     static constexpr int kPressed = 2;
     static constexpr int kDraggable = 2;
 
+    bool isBuilt() const;
     engine::FiniteTimeAction* rollToTheStone() const;
 
     // Owned by the sprite batch, the label by the level layer.

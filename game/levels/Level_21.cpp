@@ -108,6 +108,8 @@ void Level_21::initScene() {
 
 bool Level_21::touchBegan(engine::Touch* touch) {
     if (!GameScene::touchBegan(touch)) return false;
+    // A scene whose building stopped at a missing picture has no hammer and plays nothing.
+    if (!hammer_) return true;
     if (pickUp(touch, hammer_)) return true;
     for (engine::Sprite* egg : eggs_)
         if (egg && egg->getUserData() == kBroken) return true;
