@@ -43,6 +43,7 @@
 #include "game/levels/Level_22.h"
 #include "game/levels/Level_23.h"
 #include "game/levels/Level_24.h"
+#include "game/levels/Level_3.h"
 #include "game/levels/Level_4.h"
 #include "game/levels/Level_5.h"
 #include "game/levels/Level_6.h"
@@ -107,7 +108,7 @@ const LevelEntry kLevels[] = {
     {39, "Level_16", &makeLevel<Level_16>, "conver_riverside.png"},
     {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
     {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
-    {42, "Level_3", &makeLevel<GameSceneTemplate>, "conver_times.png"},
+    {42, "Level_3", &makeLevel<Level_3>, "conver_times.png"},
     {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
     {44, "Level_5", &makeLevel<Level_5>, "conver_bomb.png"},
     {45, "Level_18", &makeLevel<Level_18>, "conver_gobang_match.png"},
