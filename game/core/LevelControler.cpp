@@ -49,6 +49,7 @@
 #include "game/levels/Level_6.h"
 #include "game/levels/Level_7.h"
 #include "game/levels/Level_8.h"
+#include "game/levels/Level_9.h"
 #include "game/menus/GameSceneFinal.h"
 
 namespace {
@@ -107,7 +108,7 @@ const LevelEntry kLevels[] = {
     {38, "Level_8", &makeLevel<Level_8>, "conver_jump.png"},
     {39, "Level_16", &makeLevel<Level_16>, "conver_riverside.png"},
     {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
-    {41, "Level_9", &makeLevel<GameSceneTemplate>, "conver_water.png"},
+    {41, "Level_9", &makeLevel<Level_9>, "conver_water.png"},
     {42, "Level_3", &makeLevel<Level_3>, "conver_times.png"},
     {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
     {44, "Level_5", &makeLevel<Level_5>, "conver_bomb.png"},
