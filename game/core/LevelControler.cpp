@@ -30,6 +30,7 @@
 #include "game/levels/GameSceneWhatGame.h"
 #include "game/levels/GameSceneWhere.h"
 #include "game/levels/Level_1.h"
+#include "game/levels/Level_10.h"
 #include "game/levels/Level_11.h"
 #include "game/levels/Level_12.h"
 #include "game/levels/Level_14.h"
@@ -107,7 +108,7 @@ const LevelEntry kLevels[] = {
     {37, "Level_19", &makeLevel<Level_19>, "conver_shark.png"},
     {38, "Level_8", &makeLevel<Level_8>, "conver_jump.png"},
     {39, "Level_16", &makeLevel<Level_16>, "conver_riverside.png"},
-    {40, "Level_10", &makeLevel<GameSceneTemplate>, "conver_Titanic.png"},
+    {40, "Level_10", &makeLevel<Level_10>, "conver_Titanic.png"},
     {41, "Level_9", &makeLevel<Level_9>, "conver_water.png"},
     {42, "Level_3", &makeLevel<Level_3>, "conver_times.png"},
     {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
