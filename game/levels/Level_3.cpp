@@ -4,7 +4,6 @@
 #include "engine/base/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "game/core/Utils.h"
 #include "game/core/VoiceUtil.h"
 
@@ -18,10 +17,6 @@ constexpr int kUp = 1;
 constexpr int kDown = 2;
 // The explosion's tag on the level layer.
 constexpr int kBoomTag = 3;
-
-void showFrame(Sprite* button, const char* frame) {
-    button->setSpriteFrame(engine::SpriteFrameCache::instance().frame(frame));
-}
 
 engine::Label* numberLabel(int count, engine::Color3B colour) {
     engine::Label* label = engine::Label::create(int_to_string(count), "Helvetica", 100);
@@ -121,7 +116,7 @@ void Level_3::multiTouchBegan(const engine::TouchSet& touches) {
             if (!checkTouch(touch, key.button) || key.button->getUserData() != kUp) continue;
             if (!key.record) {
                 key.record = touch;
-                showFrame(key.button, key.pressed);
+                setDisplayFrame(key.button, key.pressed);
             }
             key.button->setUserData(kDown);
             break;
@@ -148,7 +143,7 @@ void Level_3::multiTouchEnded(const engine::TouchSet& touches) {
         releaseRecord(touch);
         if (touch == touchOnConfirm_.get()) {
             touchOnConfirm_.reset();
-            showFrame(confirmButton_, "confirm_01.png");
+            setDisplayFrame(confirmButton_, "confirm_01.png");
             if (confirm()) return;
         }
     }
@@ -191,7 +186,7 @@ void Level_3::multiTouchCancelled(const engine::TouchSet& touches) {
         if (Sprite* button = releaseRecord(touch)) button->setUserData(kUp);
         if (touch == touchOnConfirm_.get()) {
             touchOnConfirm_.reset();
-            showFrame(confirmButton_, "confirm_01.png");
+            setDisplayFrame(confirmButton_, "confirm_01.png");
             confirmButton_->setUserData(kUp);
         }
     }
@@ -208,7 +203,7 @@ Sprite* Level_3::releaseRecord(const Touch* touch) {
     for (const auto& key : keys) {
         if (touch != key.record.get()) continue;
         key.record.reset();
-        showFrame(key.button, key.normal);
+        setDisplayFrame(key.button, key.normal);
         return key.button;
     }
     return nullptr;

@@ -4,7 +4,6 @@
 #include "engine/base/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "game/core/Utils.h"
@@ -224,7 +223,7 @@ void Level_9::determination() {
 void Level_9::pourThrough() {
     stream_->removeAllChildren(true);
     stream_->stopActionByTag(kFlowTag);
-    stream_->setSpriteFrame(engine::SpriteFrameCache::instance().frame("flow_long_1.png"));
+    setDisplayFrame(stream_, "flow_long_1.png");
     Utils::playAnimation(stream_, 0.5f, 0.5f, -1, "flow_long_1.png", "flow_long_2.png");
     // The bottle now stands in front of the water.
     reorderChild(stream_, 2);
