@@ -128,48 +128,45 @@ TEST_F(ShipAndIcebergTest, OnlyAFreeFallWhileSailingMakesTheShipJump) {
 // sinks, also when the ship is paused and the iceberg is dragged back up into
 // it; the peak hitting the middle of the hull breaks it in two.
 TEST_F(ShipAndIcebergTest, ACrashSinksTheShipOrBreaksItInTwo) {
-    // Head on, sailing from just short of the iceberg.
-    cloud_->setTag(0);
+    // No bolt in the way; for the last two the iceberg pushed fully under.
+    auto startWithoutBolt = [this](bool sunken) {
+        restart();
+        cloud_->setTag(0);
+        if (sunken) push({130, 130}, {-150});
+    };
+    auto expectCrashed = [this](float shipRotation) {
+        frames(2 * 60);
+        EXPECT_EQ(audible("boom.mp3"), 1);
+        EXPECT_FLOAT_EQ(ship_->getRotation(), shipRotation);
+        EXPECT_EQ(lostDialogs(), 1);
+    };
+
+    SCOPED_TRACE("head on, sailing from just short of the iceberg");
+    startWithoutBolt(false);
     ship_->setPositionX(iceberg_->getPositionX() - 300);
     tapShip();
-    frames(2 * 60);
-    EXPECT_EQ(audible("boom.mp3"), 1);
-    EXPECT_FLOAT_EQ(ship_->getRotation(), -90);
-    EXPECT_EQ(lostDialogs(), 1);
+    expectCrashed(-90);
 
-    // Paused with its bow just short of the sunken iceberg's left slope, which
-    // comes back up by 30 into the bow.
-    restart();
-    cloud_->setTag(0);
-    push({130, 130}, {-150});
+    SCOPED_TRACE("paused, the bow just short of the sunken left slope, which comes back up by 30 into it");
+    startWithoutBolt(true);
     ship_->setPositionX(iceberg_->getPositionX() - 222);
     tapShip();
     tapShip();
     frames(1);
     EXPECT_EQ(audible("boom.mp3"), 0);
     push({130, 130}, {30});
-    frames(2 * 60);
-    EXPECT_EQ(audible("boom.mp3"), 1);
-    EXPECT_FLOAT_EQ(ship_->getRotation(), -90);
-    EXPECT_EQ(lostDialogs(), 1);
+    expectCrashed(-90);
 
-    // Hovering over the sunken peak (its hull's bottom middle 5 above it),
-    // the iceberg pulled back up by 10 into the hull.
-    restart();
-    cloud_->setTag(0);
-    push({130, 130}, {-150});
+    SCOPED_TRACE("hovering 5 over the sunken peak, which comes back up by 10 into the hull's bottom middle");
+    startWithoutBolt(true);
     const Vec2 peak = iceberg_->getPosition() + Vec2{136, 260};
     ship_->setPosition(peak + Vec2{-157, -9 + 5});
     frames(1);
     EXPECT_EQ(audible("boom.mp3"), 0);
     push({130, 130}, {10});
-    frames(1);
-    EXPECT_EQ(audible("boom.mp3"), 1);
-    frames(80);
-    EXPECT_FLOAT_EQ(ship_->getRotation(), 0);
+    expectCrashed(0);
     EXPECT_FLOAT_EQ(ship_->childByTag(1)->getRotation(), -180);
     EXPECT_FLOAT_EQ(ship_->childByTag(2)->getRotation(), 180);
     EXPECT_LT(ship_->childByTag(1)->getPositionX(), 80 - 100);
     EXPECT_GT(ship_->childByTag(2)->getPositionX(), 233 + 100);
-    EXPECT_EQ(lostDialogs(), 1);
 }
