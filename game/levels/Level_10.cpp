@@ -25,8 +25,9 @@ constexpr int kIdle = -1;
 constexpr int kSailing = 1;
 constexpr int kPaused = 0;
 constexpr int kFinished = -2;
-// The cloud's tag until its bolt has fired.
+// The cloud's tag: its bolt still to come, or spent.
 constexpr int kBoltToCome = 1;
+constexpr int kBoltSpent = 0;
 // Children of the level layer, and the hull halves in the ship.
 constexpr int kBoomTag = 3;
 constexpr int kBoltTag = 4;
@@ -64,21 +65,21 @@ bool Level_10::init() {
 
 void Level_10::initScene() {
     const Vec2 C = centre();
-    const engine::Size W = winSize();
+    const engine::Size win = winSize();
     VoiceUtil::playBackgroundMusic("10_Titanic.mp3", true);
     engine::platform::audio().setMusicVolume(2.0f); // as loud as it goes
     addPrompts("Level_10", {"prompt_1", "prompt_2"});
     setStrategyText(showStrategyText(this, "Level_10,strategy_1"));
 
-    engine::Sprite* sky = place("bg_10_sky.png", {0.5f * W.width, W.height});
+    engine::Sprite* sky = place("bg_10_sky.png", {0.5f * win.width, win.height});
     if (!sky) return;
     sky->setAnchorPoint({0.5f, 1});
     if (!place("bg_10_ocean.png", C + Vec2{0, -90})) return;
-    engine::Sprite* sea = place("bg_10_maritime.png", {0.5f * W.width, 0});
+    engine::Sprite* sea = place("bg_10_maritime.png", {0.5f * win.width, 0});
     if (!sea) return;
     sea->setAnchorPoint({0.5f, 0});
-    engine::Sprite* leftCloud = place("cloud1.png", {100, W.height - 120}, 1);
-    engine::Sprite* rightCloud = place("cloud2.png", {W.width - 100, W.height - 120}, 1);
+    engine::Sprite* leftCloud = place("cloud1.png", {100, win.height - 120}, 1);
+    engine::Sprite* rightCloud = place("cloud2.png", {win.width - 100, win.height - 120}, 1);
     if (!leftCloud || !rightCloud) return;
     drift(leftCloud);
     drift(rightCloud);
@@ -101,7 +102,7 @@ void Level_10::initScene() {
     }
     ship_->setContentSize(
         {bow->boundingBox().getMaxX(), std::max(stern->boundingBox().getMaxY(), bow->boundingBox().getMaxY())});
-    ship_->setPosition({std::min(10.0f, 0.5f * W.width - 500), 196});
+    ship_->setPosition({std::min(10.0f, 0.5f * win.width - 500), 196});
     addChild(ship_, 2, kIdle);
 
     startUpdate();
@@ -181,7 +182,7 @@ void Level_10::update(float) {
 void Level_10::lightning() {
     VoiceUtil::playEffect("titanic_thunder.mp3", false);
     smilingCloud_->pauseNode();
-    smilingCloud_->setTag(0);
+    smilingCloud_->setTag(kBoltSpent);
     engine::Sprite* picture = engine::Sprite::createWithFrameName("lightning.png");
     engine::ProgressTimer* bolt = picture ? engine::ProgressTimer::create(picture) : nullptr;
     if (!bolt) return;
@@ -235,10 +236,11 @@ void Level_10::crash(Vec2 at, Vec2 hullMiddle, Vec2 peak) {
             spawn(engine::BezierBy::create(1.2, {{25, 12}, {0, 20}, {135, -260}}), engine::RotateTo::create(1.2, 180)));
         return;
     }
-    // Hit ahead of the middle the bow goes down, behind it the stern.
-    const bool ahead = at.x <= hullMiddle.x;
-    ship_->runAction(seq(delay(0.2), spawn(engine::RotateTo::create(1.2, ahead ? 90 : -90),
-                                           engine::MoveBy::create(1.2, {ahead ? 80.0f : -80.0f, -300}))));
+    // It turns about its stern's lower corner: hit on the stern's half it
+    // tips bow first, on the bow's half it rears up; either way it goes down.
+    const bool sternHalf = at.x <= hullMiddle.x;
+    ship_->runAction(seq(delay(0.2), spawn(engine::RotateTo::create(1.2, sternHalf ? 90 : -90),
+                                           engine::MoveBy::create(1.2, {sternHalf ? 80.0f : -80.0f, -300}))));
 }
 
 void Level_10::gameWinAnimation() {
