@@ -33,6 +33,7 @@
 #include "game/levels/Level_10.h"
 #include "game/levels/Level_11.h"
 #include "game/levels/Level_12.h"
+#include "game/levels/Level_13.h"
 #include "game/levels/Level_14.h"
 #include "game/levels/Level_15.h"
 #include "game/levels/Level_16.h"
@@ -114,7 +115,7 @@ const LevelEntry kLevels[] = {
     {43, "Level_23", &makeLevel<Level_23>, "conver_nail.png"},
     {44, "Level_5", &makeLevel<Level_5>, "conver_bomb.png"},
     {45, "Level_18", &makeLevel<Level_18>, "conver_gobang_match.png"},
-    {46, "Level_13", &makeLevel<GameSceneTemplate>, "conver_bus.png"},
+    {46, "Level_13", &makeLevel<Level_13>, "conver_bus.png"},
     {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
     {48, "Level_12", &makeLevel<Level_12>, "conver_who_idea.png"},
     {49, "GameSceneFinal", &makeLevel<GameSceneFinal>, "coming-soon.png"},
