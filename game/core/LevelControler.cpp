@@ -37,6 +37,7 @@
 #include "game/levels/Level_14.h"
 #include "game/levels/Level_15.h"
 #include "game/levels/Level_16.h"
+#include "game/levels/Level_17.h"
 #include "game/levels/Level_18.h"
 #include "game/levels/Level_19.h"
 #include "game/levels/Level_2.h"
@@ -116,7 +117,7 @@ const LevelEntry kLevels[] = {
     {44, "Level_5", &makeLevel<Level_5>, "conver_bomb.png"},
     {45, "Level_18", &makeLevel<Level_18>, "conver_gobang_match.png"},
     {46, "Level_13", &makeLevel<Level_13>, "conver_bus.png"},
-    {47, "Level_17", &makeLevel<GameSceneTemplate>, "conver_math_problems.png"},
+    {47, "Level_17", &makeLevel<Level_17>, "conver_math_problems.png"},
     {48, "Level_12", &makeLevel<Level_12>, "conver_who_idea.png"},
     {49, "GameSceneFinal", &makeLevel<GameSceneFinal>, "coming-soon.png"},
 };
