@@ -133,7 +133,7 @@ void Level_13::initScene() {
 
     // The bus: its inside, the passengers, the doors and its side over them.
     busNode_ = Node::create();
-    busNode_->setTag(moving);
+    busNode_->setTag(stopped);
     Sprite* inside = placeIn(busNode_, "bus_2.png", {0, 0}, -1, kInsideTag);
     if (!inside) return;
     inside->setAnchorPoint({0, 0});
