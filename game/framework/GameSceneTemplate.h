@@ -13,10 +13,6 @@ public:
     const char* className() const override { return "GameSceneTemplate"; }
 
     void initScene() override;
-    void onEnter() override;
-    void onExit() override;
-    bool touchBegan(engine::Touch* touch) override;
-    void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
 
 protected:
