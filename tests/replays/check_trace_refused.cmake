@@ -18,9 +18,9 @@ set(cases
   "${WORK}/data/../data/trickbox.store|${WORK}/data/trickbox.store"
   "${WORK}/data/new.trace|${WORK}/data/trickbox.store")
 foreach(case ${cases})
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 trace)
-  list(GET parts 1 kept)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 trace)
+  list(GET fields 1 kept)
   file(SHA256 ${kept} before)
   execute_process(COMMAND ${TRICKBOX} --headless --replay ${replay} --data-dir ${WORK}/data --trace ${trace}
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)

@@ -73,14 +73,14 @@ TEST(SoundgenCatalogue, EffectsAreShortAndQuietAtTheirEdgesLoopsAreSeamless) {
 TEST(SoundgenWav, SdlReadsTheFileBackSampleForSample) {
     Signal s = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f /* clipped */};
     std::string bytes = encodeWav(s);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &spec, &data, &length), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, kRate);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_NE(SDL_LoadWAV_RW(rw, 1, &format, &data, &length), nullptr) << SDL_GetError();
+    EXPECT_EQ(format.freq, kRate);
+    EXPECT_EQ(format.channels, 1);
+    EXPECT_EQ(format.format, AUDIO_S16LSB);
     ASSERT_EQ(length, s.size() * 2);
     const auto* pcm = reinterpret_cast<const Sint16*>(data);
     const int expected[] = {0, 16384, -16384, 32767, -32767, 32767};
@@ -181,11 +181,11 @@ TEST(SoundgenTool, ChecksFirstThenWritesEverySound) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("stamp")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("pack/sounds/renamed_long_ago.wav")));
     for (const SoundDesc& sound : catalogue()) {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* data = nullptr;
         Uint32 length = 0;
         std::string file = dir.file("pack/sounds/" + std::string(sound.name) + ".wav");
-        ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &data, &length), nullptr) << file << ": " << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(file.c_str(), &format, &data, &length), nullptr) << file << ": " << SDL_GetError();
         EXPECT_GT(length, 1000u) << file;
         SDL_FreeWAV(data);
     }

@@ -43,7 +43,7 @@ constexpr OptionName kOptionNames[] = {
     {kFont, "font"},     {kBold, "bold"},     {kStretch, "stretch"}, {kPoints, "points"}, {kInner, "inner"},
 };
 
-struct KindSpec {
+struct KindRule {
     const char* word;
     LayerKind kind;
     bool hasContent;          // emoji and text: the token after the word
@@ -54,8 +54,8 @@ struct KindSpec {
 
 constexpr unsigned kShapeOptions = kFill | kStroke | kWidth | kAlpha | kRotate;
 
-const std::vector<KindSpec>& kinds() {
-    static const std::vector<KindSpec> table = {
+const std::vector<KindRule>& kinds() {
+    static const std::vector<KindRule> table = {
         {"rect", LayerKind::Rect, false, {0, 4}, "none or X Y W H", kShapeOptions},
         {"rrect", LayerKind::RoundRect, false, {0, 4}, "none or X Y W H", kShapeOptions | kRadius},
         {"ellipse", LayerKind::Ellipse, false, {0, 4}, "none or X Y W H", kShapeOptions},
@@ -190,14 +190,14 @@ std::optional<Length> parseLength(const std::string& s) {
     return l;
 }
 
-const KindSpec* findKind(const std::string& word) {
-    for (const KindSpec& k : kinds())
+const KindRule* findKind(const std::string& word) {
+    for (const KindRule& k : kinds())
         if (word == k.word) return &k;
     return nullptr;
 }
 
-bool countFits(const KindSpec& spec, int n) {
-    for (int c : spec.counts) {
+bool countFits(const KindRule& rule, int n) {
+    for (int c : rule.counts) {
         if (c >= 0 && n == c) return true;
         if (c < 0 && n >= -c && n % 2 == 0) return true;
     }
@@ -207,8 +207,8 @@ bool countFits(const KindSpec& spec, int n) {
 // One layer's tokens into `layer`; "" when it is good, else what is wrong.
 std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
     const Token& head = tokens.front();
-    const KindSpec* spec = head.quoted ? nullptr : findKind(head.text);
-    if (!spec) {
+    const KindRule* rule = head.quoted ? nullptr : findKind(head.text);
+    if (!rule) {
         std::string words;
         for (const std::string& w : layerWords()) words += (words.empty() ? "" : ", ") + w;
         std::string hint;
@@ -216,12 +216,12 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
             hint = "; an indented line adds layers to the frame above it, a frame line starts in the first column";
         return "unknown drawing word \"" + head.text + "\" (" + words + ")" + hint;
     }
-    layer.kind = spec->kind;
+    layer.kind = rule->kind;
     std::size_t next = 1;
-    if (spec->hasContent) {
-        if (tokens.size() < 2) return std::string(spec->word) + " needs what to draw after it";
+    if (rule->hasContent) {
+        if (tokens.size() < 2) return std::string(rule->word) + " needs what to draw after it";
         layer.content = tokens[1].text;
-        if (layer.content.empty()) return std::string(spec->word) + " has nothing to draw (\"\")";
+        if (layer.content.empty()) return std::string(rule->word) + " has nothing to draw (\"\")";
         next = 2;
     }
 
@@ -238,21 +238,21 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
         bool isFlag = option && (option->option == kBold || option->option == kStretch);
         if (eq == std::string::npos && !isFlag) {
             std::optional<Length> n = t.quoted ? std::nullopt : parseLength(t.text);
-            if (!n) return std::string(spec->word) + ": \"" + t.text + "\" is not a number (0.5, -0.1, 12pt)";
+            if (!n) return std::string(rule->word) + ": \"" + t.text + "\" is not a number (0.5, -0.1, 12pt)";
             layer.numbers.push_back(*n);
             continue;
         }
-        if (!option || !(spec->options & option->option))
-            return std::string(spec->word) + ": unknown option \"" + key + "\"" +
-                   (spec->options ? " (" + optionList(spec->options) + ")" : " (it takes none)");
-        if (seen & option->option) return std::string(spec->word) + ": " + key + " is given twice";
+        if (!option || !(rule->options & option->option))
+            return std::string(rule->word) + ": unknown option \"" + key + "\"" +
+                   (rule->options ? " (" + optionList(rule->options) + ")" : " (it takes none)");
+        if (seen & option->option) return std::string(rule->word) + ": " + key + " is given twice";
         seen |= option->option;
         if (isFlag) {
-            if (eq != std::string::npos) return std::string(spec->word) + ": " + key + " takes no value";
+            if (eq != std::string::npos) return std::string(rule->word) + ": " + key + " takes no value";
             (option->option == kBold ? layer.bold : layer.stretch) = true;
             continue;
         }
-        std::string bad = std::string(spec->word) + ": " + key + "=" + value + " ";
+        std::string bad = std::string(rule->word) + ": " + key + "=" + value + " ";
         switch (option->option) {
         case kFill: {
             auto colon = value.find(':');
@@ -329,25 +329,25 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
     }
 
     int n = static_cast<int>(layer.numbers.size());
-    if (!countFits(*spec, n))
-        return std::string(spec->word) + " takes " + spec->numbersUsage + ", got " + std::to_string(n) + " number" +
+    if (!countFits(*rule, n))
+        return std::string(rule->word) + " takes " + rule->numbersUsage + ", got " + std::to_string(n) + " number" +
                (n == 1 ? "" : "s");
     bool boxForm = (layer.kind == LayerKind::Rect || layer.kind == LayerKind::RoundRect ||
                     layer.kind == LayerKind::Ellipse || layer.kind == LayerKind::Emoji) &&
                    n == 4;
     if (boxForm && (layer.numbers[2].value <= 0 || layer.numbers[3].value <= 0))
-        return std::string(spec->word) + ": the box's W and H must be positive";
+        return std::string(rule->word) + ": the box's W and H must be positive";
     if ((layer.kind == LayerKind::Circle || layer.kind == LayerKind::Star) && layer.numbers[2].value <= 0)
-        return std::string(spec->word) + ": the radius must be positive";
+        return std::string(rule->word) + ": the radius must be positive";
     if (layer.stretch && !boxForm) return "emoji: stretch needs a box X Y W H";
     if (layer.size && layer.kind == LayerKind::Emoji && n != 2)
         return "emoji: size= is for the centred form (CX CY); a box X Y W H sets the size itself";
     if (layer.kind == LayerKind::Line && !layer.stroke) return "line needs stroke= (its colour)";
     if (layer.kind != LayerKind::Line && layer.kind != LayerKind::Emoji && layer.kind != LayerKind::Text &&
         layer.kind != LayerKind::Pressed && !layer.fill && !layer.stroke)
-        return std::string(spec->word) + " needs fill= or stroke= (or both)";
+        return std::string(rule->word) + " needs fill= or stroke= (or both)";
     if (layer.width && !layer.stroke)
-        return std::string(spec->word) + ": width= is the width of stroke=, which is not given";
+        return std::string(rule->word) + ": width= is the width of stroke=, which is not given";
     return {};
 }
 
@@ -356,7 +356,7 @@ std::string parseLayer(const std::vector<Token>& tokens, Layer& layer) {
 const std::vector<std::string>& layerWords() {
     static const std::vector<std::string> words = [] {
         std::vector<std::string> w;
-        for (const KindSpec& k : kinds()) w.emplace_back(k.word);
+        for (const KindRule& k : kinds()) w.emplace_back(k.word);
         return w;
     }();
     return words;
